@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/MessageTable.h"
+#include "engine/window/JobFlags.h"
+#include "engine/window/SecretString.h"
+
+namespace engine {
+
+// Hours, minutes and seconds as the time texts (message 4003) show them.
+struct TimeParts {
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+
+    friend bool operator==(const TimeParts&, const TimeParts&) = default;
+};
+
+// What one progress refresh shows.
+struct ProgressReport {
+    int row = 0;
+    std::string fileName;            // file name part of the input path
+    int fileIndex = 0;               // 1-based
+    int fileCount = 0;
+    std::uint32_t filePercent = 0;   // 0..100
+    std::uint64_t overallPercent = 0;
+    TimeParts elapsed;
+    TimeParts estimate;
+    app::MessageId titleId = 0;      // 45 encryption, 46 decryption
+};
+
+// What a declined overwrite shows: the file counts as complete.
+struct SkipReport {
+    int row = 0;
+    std::uint64_t overallPercent = 0;
+    std::string fileName;
+    int fileIndex = 0;
+    int fileCount = 0;
+    app::MessageId titleId = 0;
+    int completedCount = 0;
+    int remainingCount = 0;
+    TimeParts elapsed;               // the elapsed time of the last refresh, shown again
+};
+
+// The job window as the worker sees it. The jobs change the window only
+// through these operations; each one has taken effect when it returns (a GUI
+// carries it out on its own thread while the worker waits). Rows are the
+// inputs' indexes, created by the window before the job starts.
+//
+// Implemented by the Qt job window, the terminal of the `sealbrook` tool and
+// the recording window of the tests.
+class JobWindow {
+public:
+    virtual ~JobWindow() = default;
+
+    // The row's progress bar (column 4).
+    virtual void SetRowProgress(int row, std::uint32_t percent) = 0;
+    // The tray tip, when the window sits in the tray; dropped otherwise.
+    virtual void UpdateTrayTip(const std::string& text) = 0;
+    // The row's state: "Processing" (message 37).
+    virtual void ReportFileStarted(int row) = 0;
+    // A refresh: percent label, tray tip, title, time label, the row's
+    // estimate and bar (texts from WindowTexts.h).
+    virtual void ReportProgress(const ProgressReport& report) = 0;
+    // A declined overwrite: overall percent, tray tip, title, time label, the
+    // row at 100 % and "Complete", the complete and remain counters.
+    virtual void ReportFileSkipped(const SkipReport& report) = 0;
+    // The row's state: "Complete" (message 34).
+    virtual void ReportFileCompleted(int row) = 0;
+    // Shows the error box with the text and waits until it is dismissed,
+    // then sets the row's state to "Failure" (message 35).
+    virtual void ReportFileFailed(int row, const std::string& errorText) = 0;
+    // The three counters (messages 4005, 4006, 4007).
+    virtual void RefreshCounters(int completed, int remaining, int failed) = 0;
+    // The end of the job's file loop: tray tip message 49 with the job-end
+    // message (47 encryption, 48 decryption).
+    virtual void ReportJobFinished(app::MessageId jobEndId) = 0;
+    // The background picture of the switch and language (app/CommandLine.h).
+    virtual void SetBackgroundBitmap(int picture) = 0;
+    // The overwrite question (message 29 with the output's file name, caption
+    // message 8, Yes/No). True = Yes, overwrite; false = keep the file.
+    virtual bool AskOverwrite(const std::string& fileName) = 0;
+
+    // Shared members. The window fills `password` and `outputFolder` before
+    // the job starts; the job empties `password` as soon as it has hashed it.
+    SecretString password;
+    std::string outputFolder;
+    // Set by the window while the Cancel question is open; the worker waits
+    // at its next progress point until it is cleared.
+    PauseFlag pauseRequested;
+    // Set once by the window after a confirmed Cancel; read by the worker at
+    // its progress points.
+    SetOnceFlag cancelRequested;
+    // Set once by the worker as the very last thing it does to the window.
+    SetOnceFlag jobFinished;
+};
+
+}  // namespace engine

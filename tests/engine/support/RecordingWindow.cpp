@@ -1,0 +1,101 @@
+#include "RecordingWindow.h"
+
+#include <cstdio>
+
+#include "app/Catalogue.h"
+
+namespace testsupport {
+
+unsigned ErrorCodeOf(const std::string& text) {
+    unsigned code = 0;
+    if (std::sscanf(text.c_str(), "Error(%u)", &code) == 1) return code;
+    return 0;
+}
+
+void RecordingWindow::SetRowProgress(int row, std::uint32_t percent) {
+    rowProgress[row] = percent;
+    events.push_back("bar " + std::to_string(row) + " " + std::to_string(percent));
+}
+
+void RecordingWindow::UpdateTrayTip(const std::string& text) {
+    trayTip = text;
+}
+
+void RecordingWindow::ReportFileStarted(int row) {
+    rowState[row] = app::LoadMessage(app::msg::STATE_PROCESSING);
+    events.push_back("started " + std::to_string(row));
+}
+
+void RecordingWindow::ReportProgress(const engine::ProgressReport& report) {
+    progress.push_back(report);
+    rowProgress[report.row] = report.filePercent;
+    events.push_back("progress " + std::to_string(report.row) + " " + std::to_string(report.filePercent) + " " +
+                     std::to_string(report.overallPercent));
+    if (onProgress) onProgress(*this, report);
+}
+
+void RecordingWindow::ReportFileSkipped(const engine::SkipReport& report) {
+    skips.push_back(report);
+    rowProgress[report.row] = 100;
+    rowState[report.row] = app::LoadMessage(app::msg::STATE_COMPLETE);
+    events.push_back("skipped " + std::to_string(report.row) + " " + std::to_string(report.overallPercent));
+}
+
+void RecordingWindow::ReportFileCompleted(int row) {
+    rowState[row] = app::LoadMessage(app::msg::STATE_COMPLETE);
+    events.push_back("completed " + std::to_string(row));
+}
+
+void RecordingWindow::ReportFileFailed(int row, const std::string& errorText) {
+    failures.emplace_back(row, errorText);
+    rowState[row] = app::LoadMessage(app::msg::STATE_FAILURE);
+    const unsigned code = ErrorCodeOf(errorText);
+    events.push_back("failed " + std::to_string(row) + " " + (code != 0 ? std::to_string(code) : std::string("-")));
+}
+
+void RecordingWindow::RefreshCounters(int completed, int remaining, int failed) {
+    counters.push_back({completed, remaining, failed});
+    events.push_back("counters " + std::to_string(completed) + " " + std::to_string(remaining) + " " +
+                     std::to_string(failed));
+}
+
+void RecordingWindow::ReportJobFinished(app::MessageId jobEndId) {
+    jobEnds.push_back(jobEndId);
+    events.push_back("finished " + std::to_string(jobEndId));
+}
+
+void RecordingWindow::SetBackgroundBitmap(int picture) {
+    background = picture;
+    events.push_back("background " + std::to_string(picture));
+}
+
+bool RecordingWindow::AskOverwrite(const std::string& fileName) {
+    questions.push_back(fileName);
+    events.push_back("ask " + fileName);
+    return overwriteAnswer ? overwriteAnswer(fileName) : false;
+}
+
+int RecordingWindow::Count(const std::string& word) const {
+    int n = 0;
+    for (const auto& e : events) {
+        if (e == word || e.rfind(word + " ", 0) == 0) ++n;
+    }
+    return n;
+}
+
+std::vector<unsigned> RecordingWindow::FailureCodes() const {
+    std::vector<unsigned> codes;
+    for (const auto& f : failures) codes.push_back(ErrorCodeOf(f.second));
+    return codes;
+}
+
+RecordingErrorBoxes::RecordingErrorBoxes() { app::SetErrorBoxPresenter(this); }
+RecordingErrorBoxes::~RecordingErrorBoxes() { app::SetErrorBoxPresenter(nullptr); }
+
+void RecordingErrorBoxes::ShowErrorBox(const std::string& caption, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    lastCaption = caption;
+    texts.push_back(text);
+}
+
+}  // namespace testsupport

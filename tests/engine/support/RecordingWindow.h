@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ErrorBox.h"
+#include "engine/window/JobWindow.h"
+
+namespace testsupport {
+
+// A job window that records every operation in order, for the tests of the
+// jobs and the progress bookkeeping. Answers the overwrite question through
+// `overwriteAnswer` (default: No) and lets a test act at each refresh
+// through `onProgress` (for instance to cancel during a given file).
+class RecordingWindow : public engine::JobWindow {
+public:
+    struct Counters {
+        int completed;
+        int remaining;
+        int failed;
+        friend bool operator==(const Counters&, const Counters&) = default;
+    };
+
+    void SetRowProgress(int row, std::uint32_t percent) override;
+    void UpdateTrayTip(const std::string& text) override;
+    void ReportFileStarted(int row) override;
+    void ReportProgress(const engine::ProgressReport& report) override;
+    void ReportFileSkipped(const engine::SkipReport& report) override;
+    void ReportFileCompleted(int row) override;
+    void ReportFileFailed(int row, const std::string& errorText) override;
+    void RefreshCounters(int completed, int remaining, int failed) override;
+    void ReportJobFinished(app::MessageId jobEndId) override;
+    void SetBackgroundBitmap(int picture) override;
+    bool AskOverwrite(const std::string& fileName) override;
+
+    // One line per operation, e.g. "started 0", "progress 0 100 100",
+    // "skipped 1 50", "completed 0", "failed 1 3000", "counters 1 2 0",
+    // "finished 47", "ask a.txt.sbk". The failure line carries the code read
+    // from the text's "Error(NNNN)" prefix, or "-" when it has none.
+    std::vector<std::string> events;
+
+    std::vector<engine::ProgressReport> progress;
+    std::vector<engine::SkipReport> skips;
+    std::vector<std::pair<int, std::string>> failures;  // row, error text
+    std::vector<Counters> counters;
+    std::vector<std::string> questions;                 // file names asked about
+    std::vector<app::MessageId> jobEnds;
+    std::map<int, std::string> rowState;                // "Processing", "Complete", "Failure"
+    std::map<int, std::uint32_t> rowProgress;
+    std::string trayTip;
+    int background = 0;
+
+    std::function<bool(const std::string& fileName)> overwriteAnswer;
+    std::function<void(RecordingWindow& window, const engine::ProgressReport& report)> onProgress;
+
+    // The number of events that start with the given word.
+    int Count(const std::string& word) const;
+    // The codes of the failures in order (from the texts' "Error(NNNN)"; 0
+    // for a text without that prefix).
+    std::vector<unsigned> FailureCodes() const;
+};
+
+// An error box presenter that records the boxes instead of showing them;
+// installed for its lifetime.
+class RecordingErrorBoxes : public app::ErrorBoxPresenter {
+public:
+    RecordingErrorBoxes();
+    ~RecordingErrorBoxes() override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+
+    std::vector<std::string> texts;
+    std::string lastCaption;
+
+private:
+    std::mutex mutex_;
+};
+
+// The code in a catalogue text's "Error(NNNN)" prefix, or 0.
+unsigned ErrorCodeOf(const std::string& text);
+
+}  // namespace testsupport
