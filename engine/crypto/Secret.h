@@ -1,0 +1,65 @@
+#pragma once
+// Buffers for secrets (password bytes, salts, IVs, keys, hash values): zero
+// at construction, wiped with OPENSSL_cleanse when wiped explicitly, moved
+// from, reassigned or destroyed, so no path out leaves them in memory.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include <openssl/crypto.h>
+
+namespace engine {
+
+template <std::size_t N>
+class SecretArray {
+public:
+    SecretArray() = default;
+    SecretArray(const SecretArray&) = default;
+    SecretArray& operator=(const SecretArray&) = default;
+    ~SecretArray() { Wipe(); }
+
+    void Wipe() { OPENSSL_cleanse(bytes_.data(), N); }
+
+    std::uint8_t* data() { return bytes_.data(); }
+    const std::uint8_t* data() const { return bytes_.data(); }
+    static constexpr std::size_t size() { return N; }
+    std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+    std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
+    std::span<std::uint8_t, N> span() { return bytes_; }
+    std::span<const std::uint8_t, N> span() const { return bytes_; }
+
+private:
+    std::array<std::uint8_t, N> bytes_ {};
+};
+
+using Salt = SecretArray<16>;
+using Iv = SecretArray<16>;
+
+// A secret of any length, on the heap.
+class SecretBytes {
+public:
+    SecretBytes() = default;
+    explicit SecretBytes(std::size_t size);
+    SecretBytes(std::span<const std::uint8_t> bytes);
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    SecretBytes(SecretBytes&& other) noexcept;
+    SecretBytes& operator=(SecretBytes&& other) noexcept;
+    ~SecretBytes() { Wipe(); }
+
+    // Zeroes and frees the bytes; the size becomes 0.
+    void Wipe();
+
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::span<const std::uint8_t> span() const { return {bytes_, size_}; }
+
+private:
+    std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Reads and checks one container, step by step in the order of the
+// decryption job; the first failing step decides the code. The format is
+// taken from the container's fixed bytes.
+//
+//   ReadHeader(in)          7 bytes (3004), "SBK" (3005), version (3006;
+//                           format 5 also kdfId and kdfCost, before anything
+//                           is allocated), signature (3020), containerId
+//                           (3021), iv (3022), salt (3023)
+//   CheckPassword(in)       legacy: duplicate passwordHash (1015), add the
+//                           salt (1004), value (1005, 1006, 1007), stored
+//                           check (3024), compare (1017);
+//                           format 5: derive the keys (1008), stored check
+//                           (3024), compare in constant time (1017)
+//   PrepareKey()            fileKey (1008), padding (1009), IV (1011), CBC
+//                           (1012); the salted copy is destroyed
+//   (job: container size S, 3002)
+//   CiphertextLength(S, n)  N = S - 195; 3025 when S < 195
+//   StartData()             dataDigest (1001) / the MAC over the header
+//   for each chunk of at most CHUNK_SIZE cipher bytes:
+//     ReadChunk(in, ...)    (3025)
+//     DecryptChunk(in, ...) format 5: MAC of the cipher bytes (1013), and on
+//                           the final chunk the digestBlock (3026) and the
+//                           tag compared in constant time (1018) BEFORE the
+//                           final decryption; then decrypt in place (1016)
+//     (job: write the plain bytes, 3003)
+//     HashChunk(...)        legacy: SHA-1 of the plain bytes (1013)
+//   CheckDigest(in)         legacy: digest value (1005, 1006, 1007),
+//                           digestBlock (3026), decrypt it (1019), compare
+//                           (1018); format 5: only for a container without
+//                           ciphertext, the tag (3026, 1018)
+//   Release()               destroys everything, wipes every buffer; also the
+//                           destructor.
+// A wrong password is found before any key is derived from it (legacy) or
+// used (format 5), so before any plain byte exists.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/crypto/FileKey.h"
+#include "engine/crypto/Hash.h"
+#include "engine/crypto/Hmac.h"
+#include "engine/crypto/Secret.h"
+#include "engine/format/ContainerFormat.h"
+#include "engine/format/ErrorCodes.h"
+#include "engine/format/HeaderFields.h"
+
+namespace engine {
+
+class BufferedFile;
+class DecryptionKeys;
+struct Format5Keys;
+
+class ContainerReader {
+public:
+    explicit ContainerReader(DecryptionKeys& keys) : keys_(keys) {}
+    ContainerReader(const ContainerReader&) = delete;
+    ContainerReader& operator=(const ContainerReader&) = delete;
+    ~ContainerReader() { Release(); }
+
+    [[nodiscard]] ErrorCode ReadHeader(BufferedFile& in);
+    [[nodiscard]] ErrorCode CheckPassword(BufferedFile& in);
+    [[nodiscard]] ErrorCode PrepareKey();
+    [[nodiscard]] static ErrorCode CiphertextLength(std::uint64_t containerSize, std::uint64_t& length);
+    [[nodiscard]] ErrorCode StartData();
+    [[nodiscard]] ErrorCode ReadChunk(BufferedFile& in, std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
+                                      std::size_t length);
+    [[nodiscard]] ErrorCode DecryptChunk(BufferedFile& in,
+                                         std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
+                                         std::size_t length, bool final, std::size_t& plainLength);
+    [[nodiscard]] ErrorCode HashChunk(std::span<const std::uint8_t> plain);
+    [[nodiscard]] ErrorCode CheckDigest(BufferedFile& in);
+    void Release();
+
+    // Known once ReadHeader has read the fixed bytes.
+    FormatVersion Version() const { return fixed_.version; }
+    // The version byte as stored (2, 3, 0x12, 5 ...).
+    std::uint8_t VersionByte() const { return header_[FORMAT_VERSION_OFFSET]; }
+
+private:
+    ErrorCode CheckTag(BufferedFile& in);
+
+    DecryptionKeys& keys_;
+    FixedFields fixed_;
+    std::array<std::uint8_t, AUTHENTICATED_HEADER_SIZE> header_ {};  // bytes 0..162 as read
+    Iv iv_;
+    Salt salt_;
+    Hash saltedCopy_;  // legacy
+    Hash dataDigest_;  // legacy
+    HmacSha256 mac_;   // format 5
+    const Format5Keys* format5Keys_ = nullptr;
+    FileKey fileKey_;
+    bool tagChecked_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/format/ContainerWriter.h"
+
+#include <algorithm>
+
+#include <openssl/crypto.h>
+
+#include "engine/crypto/TestSeam.h"
+#include "engine/format/EncryptionKeys.h"
+#include "engine/format/HeaderFields.h"
+#include "engine/stream/BufferedFile.h"
+
+namespace engine {
+
+using testing::Step;
+
+FormatVersion ContainerWriter::Version() const { return keys_.Version(); }
+
+ErrorCode ContainerWriter::PrepareKey() {
+    return keys_.DeriveContainerKey(iv_, fileKey_);
+}
+
+ErrorCode ContainerWriter::WriteHeader(BufferedFile& out) {
+    const bool v5 = Version() == FormatVersion::V5;
+    const auto fixed = FixedBytes(Version(), v5 ? keys_.KdfCost() : 0);
+    const auto signature = SignatureBytes();
+    const auto containerId = NewContainerId();
+    const auto check = keys_.PasswordCheck();
+
+    // Kept for the MAC of format 5, which covers every header byte.
+    auto at = header_.begin();
+    at = std::copy(fixed.begin(), fixed.end(), at);
+    at = std::copy(signature.begin(), signature.end(), at);
+    at = std::copy(containerId.begin(), containerId.end(), at);
+    at = std::copy_n(iv_.data(), IV_SIZE, at);
+    at = std::copy_n(keys_.GetSalt().data(), SALT_SIZE, at);
+    std::copy(check.begin(), check.end(), at);
+
+    const struct {
+        std::size_t offset;
+        std::size_t size;
+        ErrorCode failure;
+    } fields[] = {
+        {0, FIXED_BYTES_SIZE, code::WRITE_FIXED_BYTES},
+        {SIGNATURE_OFFSET, SIGNATURE_SIZE, code::WRITE_SIGNATURE},
+        {CONTAINER_ID_OFFSET, CONTAINER_ID_SIZE, code::WRITE_CONTAINER_ID},
+        {IV_OFFSET, IV_SIZE, code::WRITE_IV},
+        {SALT_OFFSET, SALT_SIZE, code::WRITE_SALT},
+        {PASSWORD_CHECK_OFFSET, PASSWORD_CHECK_SIZE, code::WRITE_PASSWORD_CHECK},
+    };
+    for (const auto& field : fields) {
+        const auto bytes = std::span<const std::uint8_t>(header_).subspan(field.offset, field.size);
+        if (const ErrorCode error = WriteField(out, bytes, field.failure)) return error;
+    }
+    return code::NONE;
+}
+
+ErrorCode ContainerWriter::StartData() {
+    if (Version() == FormatVersion::Legacy) {
+        if (testing::StepFails(Step::CreateDataDigest) || !dataDigest_.Create(keys_.GetProvider(), HashAlgorithm::Sha1))
+            return code::HASH_CREATE;
+        return code::NONE;
+    }
+    if (testing::StepFails(Step::CreateDataDigest) || !mac_.Create(keys_.GetProvider(), keys_.MacKey()))
+        return code::HASH_CREATE;
+    if (testing::StepFails(Step::HashChunk) || !mac_.Update(header_.data(), header_.size()))
+        return code::CHUNK_HASH;
+    return code::NONE;
+}
+
+ErrorCode ContainerWriter::EncryptChunk(std::span<std::uint8_t, ENCRYPT_BUFFER_SIZE> buffer, std::size_t length,
+                                        bool final, std::size_t& cipherLength) {
+    cipherLength = 0;
+    if (length == 0 || length > CHUNK_SIZE) return code::CHUNK_ENCRYPT;
+    const bool v5 = Version() == FormatVersion::V5;
+    if (!v5 && (testing::StepFails(Step::HashChunk) || !dataDigest_.Update(buffer.data(), length)))
+        return code::CHUNK_HASH;
+    if (testing::StepFails(Step::EncryptChunk) ||
+        !fileKey_.Encrypt(buffer.data(), length, buffer.size(), final, cipherLength))
+        return code::CHUNK_ENCRYPT;
+    if (v5 && (testing::StepFails(Step::HashChunk) || !mac_.Update(buffer.data(), cipherLength)))
+        return code::CHUNK_HASH;
+    return code::NONE;
+}
+
+ErrorCode ContainerWriter::WriteChunk(BufferedFile& out, std::span<const std::uint8_t> cipher) {
+    return WriteField(out, cipher, code::WRITE_CIPHERTEXT);
+}
+
+ErrorCode ContainerWriter::WriteDigestBlock(BufferedFile& out) {
+    SecretArray<DIGEST_BLOCK_SIZE> block;
+    if (Version() == FormatVersion::V5) {
+        if (testing::StepFails(Step::HashValueRead) || !mac_.Finish(block.span())) return code::HASH_VALUE_READ;
+    } else {
+        HashValue digest;
+        if (const ErrorCode error = ReadHashValue(dataDigest_, digest)) return error;
+        std::copy_n(digest.bytes.data(), digest.length, block.data());
+        std::size_t length = 0;
+        // The digest is a message of its own: the chaining starts again at
+        // the IV, and 20 bytes with their padding make 32.
+        if (testing::StepFails(Step::EncryptDigest) ||
+            !fileKey_.Encrypt(block.data(), digest.length, digest.length + AES_BLOCK_SIZE, true, length) ||
+            length != DIGEST_BLOCK_SIZE)
+            return code::DIGEST_ENCRYPT;
+    }
+    const ErrorCode error = WriteField(out, block.span(), code::WRITE_DIGEST_BLOCK);
+    dataDigest_.Destroy();
+    mac_.Destroy();
+    return error;
+}
+
+void ContainerWriter::Release() {
+    dataDigest_.Destroy();
+    mac_.Destroy();
+    fileKey_.Destroy();
+    iv_.Wipe();
+    OPENSSL_cleanse(header_.data(), header_.size());
+}
+
+}  // namespace engine

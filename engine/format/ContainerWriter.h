@@ -1,0 +1,72 @@
+#pragma once
+// Writes one container, step by step in the order of the encryption job, so
+// that the job keeps its own file handling, progress and cancel between the
+// steps. The format (legacy or 5) comes from the job's EncryptionKeys.
+//
+//   PrepareKey()           fileKey (1008), padding (1009), new iv (1010),
+//                          IV (1011), CBC (1012)
+//   (job: input size, 3002)
+//   WriteHeader(out)       the fields in order (3010 .. 3015)
+//   StartData()            legacy: dataDigest, SHA-1 (1001);
+//                          format 5: the MAC over the header (1001, 1013)
+//   for each chunk of at most CHUNK_SIZE plain bytes (job: read, 3004):
+//     EncryptChunk(...)    legacy: SHA-1 of the plain bytes (1013), then
+//                          encrypt in place (3018); format 5: encrypt (3018),
+//                          then MAC of the cipher bytes (1013)
+//     WriteChunk(out, ...) (3016)
+//   WriteDigestBlock(out)  legacy: digest value (1005, 1006, 1007), encrypt
+//                          (3019), write (3017); format 5: the MAC (1007),
+//                          write (3017)
+//   (job: Close the output; a failure counts as 3017)
+//   Release()              destroys dataDigest / MAC and fileKey, wipes the
+//                          IV and buffers; also the destructor.
+// An empty file makes no chunk call at all.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/crypto/FileKey.h"
+#include "engine/crypto/Hash.h"
+#include "engine/crypto/Hmac.h"
+#include "engine/crypto/Secret.h"
+#include "engine/format/ContainerFormat.h"
+#include "engine/format/ErrorCodes.h"
+
+namespace engine {
+
+class BufferedFile;
+class EncryptionKeys;
+
+class ContainerWriter {
+public:
+    explicit ContainerWriter(EncryptionKeys& keys) : keys_(keys) {}
+    ContainerWriter(const ContainerWriter&) = delete;
+    ContainerWriter& operator=(const ContainerWriter&) = delete;
+    ~ContainerWriter() { Release(); }
+
+    [[nodiscard]] ErrorCode PrepareKey();
+    [[nodiscard]] ErrorCode WriteHeader(BufferedFile& out);
+    [[nodiscard]] ErrorCode StartData();
+    // `buffer` holds `length` (1..CHUNK_SIZE) plain bytes at its start and
+    // has room for ENCRYPT_BUFFER_SIZE; on success its first `cipherLength`
+    // bytes are the ciphertext to write.
+    [[nodiscard]] ErrorCode EncryptChunk(std::span<std::uint8_t, ENCRYPT_BUFFER_SIZE> buffer,
+                                         std::size_t length, bool final, std::size_t& cipherLength);
+    [[nodiscard]] ErrorCode WriteChunk(BufferedFile& out, std::span<const std::uint8_t> cipher);
+    [[nodiscard]] ErrorCode WriteDigestBlock(BufferedFile& out);
+    void Release();
+
+    FormatVersion Version() const;
+    const Iv& GetIv() const { return iv_; }
+
+private:
+    EncryptionKeys& keys_;
+    FileKey fileKey_;
+    Iv iv_;
+    Hash dataDigest_;  // legacy
+    HmacSha256 mac_;   // format 5
+    std::array<std::uint8_t, AUTHENTICATED_HEADER_SIZE> header_ {};  // format 5: bytes 0..162
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/format/DecryptionKeys.h"
+
+#include <cstring>
+
+#include <openssl/crypto.h>
+
+#include "engine/crypto/Kdf.h"
+#include "engine/crypto/PasswordBytes.h"
+#include "engine/crypto/PasswordHash.h"
+#include "engine/crypto/TestSeam.h"
+
+namespace engine {
+
+bool DeriveFormat5Keys(const Provider& provider, std::span<const std::uint8_t> password, const Salt& salt,
+                       std::uint8_t kdfCost, Format5Keys& keys) {
+    keys.Wipe();
+    if (kdfCost < KDF_COST_MIN || kdfCost > KDF_COST_MAX) return false;
+    SecretArray<MASTER_KEY_SIZE> master;
+    SecretArray<OKM_SIZE> okm;
+    const ScryptParameters parameters {kdfCost, SCRYPT_R, SCRYPT_P};
+    if (!Scrypt(provider, password, salt.span(), parameters, master.span()) ||
+        !HkdfSha256(provider, master.span(), HKDF_INFO, okm.span())) {
+        return false;
+    }
+    std::memcpy(keys.encKey.data(), okm.data() + ENC_KEY_OFFSET, AES_KEY_SIZE);
+    std::memcpy(keys.macKey.data(), okm.data() + MAC_KEY_OFFSET, MAC_KEY_SIZE);
+    std::memcpy(keys.check.data(), okm.data() + CHECK_OFFSET, PASSWORD_CHECK_SIZE);
+    return true;
+}
+
+ErrorCode DecryptionKeys::Begin(std::string_view password) {
+    Release();
+    if (const ErrorCode error = AcquireProvider(provider_)) return error;
+
+    // Legacy containers: the code-page bytes. A password that does not fit
+    // the legacy buffer can only belong to format 5 containers, so it leaves
+    // the job without a legacy hash instead of failing it.
+    PasswordBytes probe;
+    const std::optional<unsigned> codePage = AnsiCodePage();
+    const PasswordConversion conversion =
+        codePage ? ConvertPassword(password, *codePage, probe) : PasswordConversion::BadCodePage;
+    probe.Wipe();
+    if (conversion == PasswordConversion::BadCodePage) {
+        Release();
+        return code::PASSWORD_HASH;
+    }
+    if (conversion == PasswordConversion::Ok) {
+        if (const ErrorCode error = HashPassword(provider_, password, passwordHash_)) {
+            Release();
+            return error;
+        }
+    }
+    passwordUtf8_ = SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(password.data()), password.size()));
+    return code::NONE;
+}
+
+void DecryptionKeys::Release() {
+    passwordHash_.Destroy();
+    passwordUtf8_.Wipe();
+    cacheValid_ = false;
+    cachedSalt_.Wipe();
+    cachedCost_ = 0;
+    cachedKeys_.Wipe();
+    derivations_ = 0;
+    provider_.Release();
+}
+
+bool DecryptionKeys::Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format5Keys*& keys) {
+    keys = nullptr;
+    if (cacheValid_ && cachedCost_ == kdfCost && CRYPTO_memcmp(cachedSalt_.data(), salt.data(), salt.size()) == 0) {
+        keys = &cachedKeys_;
+        return true;
+    }
+    cacheValid_ = false;
+    cachedSalt_.Wipe();
+    ++derivations_;
+    if (testing::StepFails(testing::Step::DeriveKey) ||
+        !DeriveFormat5Keys(provider_, passwordUtf8_.span(), salt, kdfCost, cachedKeys_)) {
+        cachedKeys_.Wipe();
+        return false;
+    }
+    cachedSalt_ = salt;
+    cachedCost_ = kdfCost;
+    cacheValid_ = true;
+    keys = &cachedKeys_;
+    return true;
+}
+
+}  // namespace engine

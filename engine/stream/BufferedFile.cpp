@@ -1,0 +1,172 @@
+#include "engine/stream/BufferedFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/crypto.h>
+
+namespace engine {
+namespace {
+
+std::uint32_t ErrnoValue() { return errno != 0 ? static_cast<std::uint32_t>(errno) : EIO; }
+
+}  // namespace
+
+BufferedFile::BufferedFile() : buffer(new std::uint8_t[STREAM_BUFFER_SIZE]()) {}
+
+BufferedFile::~BufferedFile() {
+    Close();
+    OPENSSL_cleanse(buffer.get(), STREAM_BUFFER_SIZE);
+}
+
+bool BufferedFile::Open(const std::string& path, int flags, unsigned permissions, bool writer) {
+    if (IsOpen()) return false;
+    isWriter = writer ? 1 : 0;
+    atEnd = 0;
+    next = end = 0;
+    lastError = 0;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permissions));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        lastError = ErrnoValue();
+        return false;
+    }
+    if (!writer) {
+        // A folder opens for reading on POSIX but is no file to encrypt.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+            lastError = S_ISDIR(info.st_mode) ? EISDIR : ErrnoValue();
+            ::close(fd);
+            return false;
+        }
+        // Only a hint; a file system without it reads as well.
+        (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    handle = fd;
+    return true;
+}
+
+bool BufferedFile::OpenRead(const std::string& path) {
+    return Open(path, O_RDONLY, 0, false);
+}
+
+bool BufferedFile::OpenWrite(const std::string& path, CreateMode mode, unsigned permissions) {
+    const int flags = O_WRONLY | O_CREAT | (mode == CreateMode::Exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+    return Open(path, flags, permissions, true);
+}
+
+std::uint32_t BufferedFile::Read(void* destination, std::size_t count, std::size_t& delivered) {
+    delivered = 0;
+    if (!IsReader()) return RESULT_INVALID_HANDLE;
+    auto* out = static_cast<std::uint8_t*>(destination);
+    while (delivered < count) {
+        if (next < end) {
+            const std::size_t n = std::min(end - next, count - delivered);
+            std::memcpy(out + delivered, buffer.get() + next, n);
+            next += n;
+            delivered += n;
+            continue;
+        }
+        // The buffer is used up: refill it, unless an error or the end of
+        // the file has already been met.
+        if (lastError != 0) return lastError;
+        if (atEnd != 0) return RESULT_END_OF_FILE;
+        ssize_t got;
+        do {
+            got = ::read(handle, buffer.get(), STREAM_BUFFER_SIZE);
+        } while (got < 0 && errno == EINTR);
+        next = end = 0;
+        if (got < 0) {
+            lastError = ErrnoValue();
+        } else if (got == 0) {
+            atEnd = 1;
+        } else {
+            end = static_cast<std::size_t>(got);
+        }
+    }
+    return 0;
+}
+
+std::uint32_t BufferedFile::WritePending() {
+    std::size_t written = 0;
+    // Linux may write fewer bytes than asked, or be interrupted: go on until
+    // everything is written or a real error comes.
+    while (written < end) {
+        const ssize_t n = ::write(handle, buffer.get() + written, end - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrnoValue();
+        }
+        if (n == 0) return EIO;  // no progress and no error: do not spin
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::uint32_t BufferedFile::Write(const void* source, std::size_t count) {
+    if (!IsWriter()) return RESULT_INVALID_HANDLE;
+    // An error is sticky: nothing more is buffered or written.
+    if (lastError != 0) return lastError;
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    while (count > 0) {
+        const std::size_t n = std::min(STREAM_BUFFER_SIZE - end, count);
+        std::memcpy(buffer.get() + end, in, n);
+        end += n;
+        in += n;
+        count -= n;
+        if (end == STREAM_BUFFER_SIZE) {
+            const std::uint32_t error = WritePending();
+            end = 0;
+            if (error != 0) {
+                lastError = error;
+                break;
+            }
+        }
+    }
+    return lastError;
+}
+
+std::uint32_t BufferedFile::Sync() {
+    if (!IsWriter()) return RESULT_INVALID_HANDLE;
+    if (lastError != 0) return lastError;
+    std::uint32_t error = WritePending();
+    end = 0;
+    if (error == 0 && ::fdatasync(handle) != 0) error = ErrnoValue();
+    lastError = error;
+    return error;
+}
+
+std::uint32_t BufferedFile::Close() {
+    if (!IsOpen()) return 0;
+    std::uint32_t result = 0;
+    if (isWriter != 0) {
+        // A write that failed earlier lost bytes: closing must not report
+        // the file as complete.
+        result = lastError;
+        if (result == 0 && end > 0) result = WritePending();
+    }
+    OPENSSL_cleanse(buffer.get(), std::max(next, end));
+    next = end = 0;
+    // Linux releases the descriptor even when close reports an error, so it
+    // is never retried.
+    if (::close(handle) != 0 && result == 0) result = ErrnoValue();
+    handle = INVALID_HANDLE;
+    return result;
+}
+
+bool BufferedFile::FileSize(std::uint64_t& size) {
+    size = 0;
+    struct stat info {};
+    if (!IsOpen() || ::fstat(handle, &info) != 0) return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+}  // namespace engine
