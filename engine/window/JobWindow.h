@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/MessageTable.h"
+#include "engine/jobs/FileError.h"
 #include "engine/window/JobFlags.h"
 #include "engine/window/SecretString.h"
 
@@ -68,9 +69,10 @@ public:
     virtual void ReportFileSkipped(const SkipReport& report) = 0;
     // The row's state: "Complete" (message 34).
     virtual void ReportFileCompleted(int row) = 0;
-    // Shows the error box with the text and waits until it is dismissed,
-    // then sets the row's state to "Failure" (message 35).
-    virtual void ReportFileFailed(int row, const std::string& errorText) = 0;
+    // Shows the error box with FileErrorText(error) (the catalogue text
+    // followed directly by the path) and waits until it is dismissed, then
+    // sets the row's state to "Failure" (message 35).
+    virtual void ReportFileFailed(int row, const PERROR_TYPES_T& error) = 0;
     // The three counters (messages 4005, 4006, 4007).
     virtual void RefreshCounters(int completed, int remaining, int failed) = 0;
     // The end of the job's file loop: tray tip message 49 with the job-end

@@ -34,9 +34,9 @@ std::string OverwriteQuestionText(std::string_view fileName) {
     return app::LoadMessage(app::msg::OVERWRITE_QUESTION, fileName);
 }
 
-std::string FileErrorText(app::MessageId code, std::string_view path) {
-    std::string text = app::LoadMessage(code);
-    text.append(path);
+std::string FileErrorText(const PERROR_TYPES_T& error) {
+    std::string text = app::LoadMessage(error.code);
+    text.append(error.path);
     return text;
 }
 

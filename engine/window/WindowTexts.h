@@ -32,6 +32,6 @@ std::string FailureCountText(int failed);
 std::string OverwriteQuestionText(std::string_view fileName);
 // The text of a failed file: the catalogue text of the code followed
 // directly by the path.
-std::string FileErrorText(app::MessageId code, std::string_view path);
+std::string FileErrorText(const PERROR_TYPES_T& error);
 
 }  // namespace engine

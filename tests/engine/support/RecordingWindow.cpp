@@ -1,16 +1,9 @@
 #include "RecordingWindow.h"
 
-#include <cstdio>
-
 #include "app/Catalogue.h"
+#include "engine/window/WindowTexts.h"
 
 namespace testsupport {
-
-unsigned ErrorCodeOf(const std::string& text) {
-    unsigned code = 0;
-    if (std::sscanf(text.c_str(), "Error(%u)", &code) == 1) return code;
-    return 0;
-}
 
 void RecordingWindow::SetRowProgress(int row, std::uint32_t percent) {
     rowProgress[row] = percent;
@@ -46,11 +39,11 @@ void RecordingWindow::ReportFileCompleted(int row) {
     events.push_back("completed " + std::to_string(row));
 }
 
-void RecordingWindow::ReportFileFailed(int row, const std::string& errorText) {
-    failures.emplace_back(row, errorText);
+void RecordingWindow::ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) {
+    failures.emplace_back(row, error);
+    failureTexts.push_back(engine::FileErrorText(error));
     rowState[row] = app::LoadMessage(app::msg::STATE_FAILURE);
-    const unsigned code = ErrorCodeOf(errorText);
-    events.push_back("failed " + std::to_string(row) + " " + (code != 0 ? std::to_string(code) : std::string("-")));
+    events.push_back("failed " + std::to_string(row) + " " + std::to_string(error.code));
 }
 
 void RecordingWindow::RefreshCounters(int completed, int remaining, int failed) {
@@ -85,7 +78,7 @@ int RecordingWindow::Count(const std::string& word) const {
 
 std::vector<unsigned> RecordingWindow::FailureCodes() const {
     std::vector<unsigned> codes;
-    for (const auto& f : failures) codes.push_back(ErrorCodeOf(f.second));
+    for (const auto& f : failures) codes.push_back(f.second.code);
     return codes;
 }
 

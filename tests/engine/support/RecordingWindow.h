@@ -30,7 +30,7 @@ public:
     void ReportProgress(const engine::ProgressReport& report) override;
     void ReportFileSkipped(const engine::SkipReport& report) override;
     void ReportFileCompleted(int row) override;
-    void ReportFileFailed(int row, const std::string& errorText) override;
+    void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
     void RefreshCounters(int completed, int remaining, int failed) override;
     void ReportJobFinished(app::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
@@ -38,13 +38,13 @@ public:
 
     // One line per operation, e.g. "started 0", "progress 0 100 100",
     // "skipped 1 50", "completed 0", "failed 1 3000", "counters 1 2 0",
-    // "finished 47", "ask a.txt.sbk". The failure line carries the code read
-    // from the text's "Error(NNNN)" prefix, or "-" when it has none.
+    // "finished 47", "ask a.txt.sbk", "failed 1 3000".
     std::vector<std::string> events;
 
     std::vector<engine::ProgressReport> progress;
     std::vector<engine::SkipReport> skips;
-    std::vector<std::pair<int, std::string>> failures;  // row, error text
+    std::vector<std::pair<int, engine::PERROR_TYPES_T>> failures;  // row, error
+    std::vector<std::string> failureTexts;                        // as the box shows them
     std::vector<Counters> counters;
     std::vector<std::string> questions;                 // file names asked about
     std::vector<app::MessageId> jobEnds;
@@ -58,8 +58,7 @@ public:
 
     // The number of events that start with the given word.
     int Count(const std::string& word) const;
-    // The codes of the failures in order (from the texts' "Error(NNNN)"; 0
-    // for a text without that prefix).
+    // The codes of the failures in order.
     std::vector<unsigned> FailureCodes() const;
 };
 
@@ -77,8 +76,5 @@ public:
 private:
     std::mutex mutex_;
 };
-
-// The code in a catalogue text's "Error(NNNN)" prefix, or 0.
-unsigned ErrorCodeOf(const std::string& text);
 
 }  // namespace testsupport
