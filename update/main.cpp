@@ -1,0 +1,12 @@
+// Update: compares the installed version with the published one and offers
+// the download page when a newer one exists. Takes no arguments.
+#include <cstdlib>
+
+#include "update/UpdateApp.h"
+
+int main(int argc, char** argv) {
+    update::CUpdateApp app(argc, argv);
+    // Lets automated runs skip the start-up wait; users never set it.
+    if (!qEnvironmentVariableIsEmpty("SEALBROOK_UPDATE_NO_WAIT")) app.SetWaitForTesting([](auto) {});
+    return app.InitInstance() ? app.exec() : EXIT_SUCCESS;
+}
