@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
   xdg-utils desktop-file-utils shared-mime-info
+  python3 python3-cryptography
   clang-14 libclang-rt-14-dev
 )
 

@@ -1,0 +1,34 @@
+#pragma once
+// Test-only: whole containers through the format's step objects, in the
+// order the jobs call them, without a window, progress or temporary files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/format/ErrorCodes.h"
+
+namespace engine {
+class EncryptionKeys;
+class DecryptionKeys;
+}  // namespace engine
+
+namespace testio {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const Bytes& bytes);
+
+// Encrypts `plainPath` into `containerPath` with the job's keys.
+engine::ErrorCode EncryptFile(engine::EncryptionKeys& keys, const std::string& plainPath,
+                              const std::string& containerPath);
+// Decrypts `containerPath`; `plain` receives the plain bytes only when every
+// check passed (a failed container gives no output, as in the jobs).
+engine::ErrorCode DecryptFile(engine::DecryptionKeys& keys, const std::string& containerPath, Bytes& plain);
+
+// Convenience: a whole job of one file each.
+engine::ErrorCode EncryptBytes(const Bytes& plain, const std::string& password, const std::string& containerPath,
+                               bool legacy);
+engine::ErrorCode DecryptBytes(const std::string& containerPath, const std::string& password, Bytes& plain);
+
+}  // namespace testio
