@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Command { Encrypt, Decrypt, Help };
+enum class OverwritePolicy { Ask, Yes, No };
+
+struct CliOptions {
+    Command command = Command::Help;
+    std::vector<std::string> files;
+    std::optional<std::string> outputDir;
+    std::optional<std::string> passwordFile;  // "-" = standard input
+    OverwritePolicy overwrite = OverwritePolicy::Ask;
+    bool mail = false;
+    bool quiet = false;
+};
+
+struct ParseResult {
+    CliOptions options;
+    std::string error;  // empty: the arguments are fine
+};
+
+// Reads the arguments after the program name. "--help" anywhere, or no
+// arguments at all, asks for the help text. "--" ends the options.
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+}  // namespace cli

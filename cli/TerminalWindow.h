@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "app/ErrorBox.h"
+#include "cli/CliOptions.h"
+#include "cli/Terminal.h"
+#include "engine/window/JobWindow.h"
+
+namespace cli {
+
+// The job window of the command-line tool. The job runs on the main thread,
+// so every operation takes effect at once. A progress line on standard
+// error is redrawn at each refresh when standard error is a terminal; each
+// failed file prints one line; the overwrite question follows the policy or
+// is asked on the terminal.
+class TerminalWindow final : public engine::JobWindow, public app::ErrorBoxPresenter {
+public:
+    TerminalWindow(OverwritePolicy policy, Terminal* terminal, bool showProgress, std::FILE* err = stderr);
+
+    void SetRowProgress(int row, std::uint32_t percent) override;
+    void UpdateTrayTip(const std::string& text) override;
+    void ReportFileStarted(int row) override;
+    void ReportProgress(const engine::ProgressReport& report) override;
+    void ReportFileSkipped(const engine::SkipReport& report) override;
+    void ReportFileCompleted(int row) override;
+    void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
+    void RefreshCounters(int completed, int remaining, int failed) override;
+    void ReportJobFinished(app::MessageId jobEndId) override;
+    void SetBackgroundBitmap(int picture) override;
+    bool AskOverwrite(const std::string& fileName) override;
+
+    // Error boxes (set-up failures, the mail hand-off): one line each.
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+
+    // Removes the progress line, if one is shown.
+    void ClearProgressLine();
+
+private:
+    void DrawProgressLine(const std::string& line);
+
+    OverwritePolicy policy_;
+    Terminal* terminal_;
+    bool showProgress_;
+    std::FILE* err_;
+    bool lineShown_ = false;
+    std::string lastLine_;
+};
+
+// The line printed for a failed file: the catalogue text on one line, a
+// blank and the path; "Error(CODE)" where the catalogue has no text.
+std::string FailureLine(const engine::PERROR_TYPES_T& error);
+
+// Whether an answer means yes, in the user's language.
+bool IsYes(const std::string& answer);
+
+}  // namespace cli

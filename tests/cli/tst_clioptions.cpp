@@ -1,0 +1,132 @@
+#include <QtTest>
+
+#include "cli/CliOptions.h"
+#include "cli/CliTexts.h"
+#include "cli/TerminalWindow.h"
+
+using namespace cli;
+
+Q_DECLARE_METATYPE(cli::Command)
+Q_DECLARE_METATYPE(cli::OverwritePolicy)
+
+class TestCliOptions : public QObject {
+    Q_OBJECT
+
+    static std::vector<std::string> V(const QStringList& l) {
+        std::vector<std::string> v;
+        for (const auto& s : l) v.push_back(s.toStdString());
+        return v;
+    }
+
+private Q_SLOTS:
+    void parse_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("outputDir");
+        QTest::addColumn<QString>("passwordFile");
+        QTest::addColumn<OverwritePolicy>("overwrite");
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("plain") << QStringList {"encrypt", "a", "b"} << Command::Encrypt << QStringList {"a", "b"}
+                               << "" << "" << OverwritePolicy::Ask << false << false;
+        QTest::newRow("all options")
+            << QStringList {"encrypt", "-o", "/out", "--password-file", "-", "-y", "--mail", "-q", "a"}
+            << Command::Encrypt << QStringList {"a"} << "/out" << "-" << OverwritePolicy::Yes << true << true;
+        QTest::newRow("long forms with =")
+            << QStringList {"decrypt", "--output-dir=/o", "--password-file=/p", "--no", "--quiet", "x.sbk"}
+            << Command::Decrypt << QStringList {"x.sbk"} << "/o" << "/p" << OverwritePolicy::No << false << true;
+        QTest::newRow("options after files") << QStringList {"decrypt", "x.sbk", "-n"} << Command::Decrypt
+                                             << QStringList {"x.sbk"} << "" << "" << OverwritePolicy::No << false
+                                             << false;
+        QTest::newRow("-- ends the options") << QStringList {"encrypt", "--", "-y", "--help"} << Command::Encrypt
+                                             << QStringList {"-y", "--help"} << "" << ""
+                                             << OverwritePolicy::Ask << false << false;
+        QTest::newRow("help anywhere") << QStringList {"encrypt", "a", "--help"} << Command::Help << QStringList {}
+                                       << "" << "" << OverwritePolicy::Ask << false << false;
+        QTest::newRow("nothing") << QStringList {} << Command::Help << QStringList {} << "" << ""
+                                 << OverwritePolicy::Ask << false << false;
+    }
+    void parse() {
+        QFETCH(QStringList, args);
+        QFETCH(Command, command);
+        QFETCH(QStringList, files);
+        QFETCH(QString, outputDir);
+        QFETCH(QString, passwordFile);
+        QFETCH(OverwritePolicy, overwrite);
+        QFETCH(bool, mail);
+        QFETCH(bool, quiet);
+        const ParseResult r = ParseArguments(V(args));
+        QCOMPARE(QString::fromStdString(r.error), QString());
+        QCOMPARE(r.options.command, command);
+        QCOMPARE(r.options.files, V(files));
+        QCOMPARE(QString::fromStdString(r.options.outputDir.value_or("")), outputDir);
+        QCOMPARE(QString::fromStdString(r.options.passwordFile.value_or("")), passwordFile);
+        QCOMPARE(r.options.overwrite, overwrite);
+        QCOMPARE(r.options.mail, mail);
+        QCOMPARE(r.options.quiet, quiet);
+    }
+
+    void errors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no files") << QStringList {"encrypt", "-y"} << "no files given";
+        QTest::newRow("unknown command") << QStringList {"shred", "a"} << "unknown command: shred";
+        QTest::newRow("option first") << QStringList {"-y", "a"} << "a command is needed: encrypt or decrypt";
+        QTest::newRow("unknown option") << QStringList {"encrypt", "--password", "pw", "a"}
+                                        << "unknown option: --password";
+        QTest::newRow("missing value") << QStringList {"encrypt", "a", "-o"} << "option -o needs a value";
+        QTest::newRow("yes and no") << QStringList {"encrypt", "-y", "-n", "a"} << "-y and -n exclude each other";
+        QTest::newRow("mail with decrypt") << QStringList {"decrypt", "--mail", "a"}
+                                           << "--mail works only with encrypt";
+    }
+    void errors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        QCOMPARE(QString::fromStdString(ParseArguments(V(args)).error), error);
+    }
+
+    void failureLines_data() {
+        QTest::addColumn<unsigned>("code");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1017") << 1017u << "Error(1017): Passwords do not match /d/a.sbk";
+        QTest::newRow("3001") << 3001u << "Error(3001): Unable to open the output file /d/a.sbk";
+        QTest::newRow("3003 has no text") << 3003u << "Error(3003) /d/a.sbk";
+        QTest::newRow("3004 has no text") << 3004u << "Error(3004) /d/a.sbk";
+    }
+    void failureLines() {
+        QFETCH(unsigned, code);
+        QFETCH(QString, line);
+        QCOMPARE(QString::fromStdString(FailureLine({code, "/d/a.sbk"})), line);
+    }
+
+    void yesAnswers() {
+        QVERIFY(IsYes("y"));
+        QVERIFY(IsYes(" YES "));
+        QVERIFY(!IsYes(""));
+        QVERIFY(!IsYes("n"));
+        QVERIFY(!IsYes("yesterday"));
+        qputenv("LANG", "ko_KR.UTF-8");
+        QVERIFY(IsYes("예"));
+        QVERIFY(IsYes("y"));
+        qputenv("LANG", "en_US.UTF-8");
+        QVERIFY(!IsYes("예"));
+    }
+
+    void oneLine() {
+        QCOMPARE(OneLine("a\r\nb\r\n"), std::string("a b"));
+        QCOMPARE(OneLine("a\nb"), std::string("a b"));
+        QCOMPARE(OneLine(""), std::string());
+    }
+
+    // Both tables hold every text the tool uses.
+    void bothLanguagesComplete() {
+        for (app::MessageId id = text::HELP; id <= text::YES_WORDS; ++id) {
+            QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
+            QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "tst_clioptions.moc"

@@ -1,0 +1,256 @@
+#include <QtTest>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PtySession.h"
+
+// End-to-end runs of the sealbrook program. Runs without a terminal start
+// the program in a session of its own (no controlling terminal); the runs
+// that need one give it a pseudo-terminal.
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+Result Run(const QStringList& args, const QByteArray& input = {}, const QStringList& env = {}) {
+    QProcess p;
+    p.setProgram(SEALBROOK_CLI_PATH);
+    p.setArguments(args);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    p.setChildProcessModifier([] { ::setsid(); });
+    p.start();
+    p.waitForStarted();
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    Result r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+class TestSealbrook : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString pwFile;
+
+    QString Folder(const QString& name) {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        pwFile = dir.filePath("pw");
+        QVERIFY(Write(pwFile, "s3cret pass\nsecond line is not the password\n"));
+    }
+
+    void help() {
+        const Result r = Run({"--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("sealbrook encrypt [options] FILE..."));
+        QVERIFY(r.out.contains("--password-file FILE"));
+        QVERIFY(r.out.contains("130"));
+        const Result ko = Run({"--help"}, {}, {"LANG=ko_KR.UTF-8"});
+        QVERIFY(ko.out.contains(QString::fromUtf8("사용법")));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no files") << QStringList {"encrypt"} << "no files given";
+        QTest::newRow("unknown option") << QStringList {"encrypt", "--password", "x", "a"} << "unknown option";
+        QTest::newRow("missing output folder") << QStringList {"encrypt", "-o", "/no/such/folder", "a"}
+                                               << "the output folder does not exist: /no/such/folder";
+        QTest::newRow("no terminal, no password file") << QStringList {"encrypt", "a"}
+                                                       << "no terminal to ask for the password";
+        QTest::newRow("unreadable password file") << QStringList {"decrypt", "--password-file", "/no/pw", "a"}
+                                                  << "cannot read the password file: /no/pw";
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result r = Run(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    void emptyPassword() {
+        const QString d = Folder("emptypw");
+        QVERIFY(Write(d + "/a", "x"));
+        const Result r = Run({"encrypt", "--password-file", "-", d + "/a"}, "\n");
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains("Error(3007)"));
+        QCOMPARE(Entries(d), QStringList {"a"});
+    }
+
+    // Password from a file (first line only) to encrypt, from standard input
+    // to decrypt into another folder: the same bytes come back.
+    void roundTrip() {
+        const QString d = Folder("round"), out = Folder("round-out");
+        QByteArray big(1 << 20, '\0');
+        for (int i = 0; i < big.size(); ++i) big[i] = char(i * 7 + i / 251);
+        QVERIFY(Write(d + "/big.bin", big));
+        QVERIFY(Write(d + "/note.txt", "hello"));
+        Result r = Run({"encrypt", "--password-file", pwFile, d + "/big.bin", d + "/note.txt"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QString());  // no terminal: no progress line
+        QCOMPARE(Entries(d), (QStringList {"big.bin", "big.bin.sbk", "note.txt", "note.txt.sbk"}));
+        r = Run({"decrypt", "--password-file", "-", "-o", out, d + "/big.bin.sbk", d + "/note.txt.sbk"},
+                "s3cret pass\n");
+        QCOMPARE(r.status, 0);
+        QCOMPARE(Read(out + "/big.bin"), big);
+        QCOMPARE(Read(out + "/note.txt"), QByteArray("hello"));
+    }
+
+    // One line per failed file, the others still done; status 1.
+    void failedFiles() {
+        const QString d = Folder("failed"), out = Folder("failed-out");
+        QVERIFY(Write(d + "/good", "good"));
+        QVERIFY(Run({"encrypt", "--password-file", pwFile, d + "/good"}).status == 0);
+        QVERIFY(Write(d + "/short.sbk", "SBK"));
+        const Result r = Run({"decrypt", "--password-file", pwFile, "-o", out, d + "/short.sbk", d + "/missing.sbk",
+                              d + "/good.sbk"});
+        QCOMPARE(r.status, 1);
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList {"Error(3004) " + d + "/short.sbk",
+                                      "Error(3000): Unable to open the input file " + d + "/missing.sbk"}));
+        QCOMPARE(Entries(out), QStringList {"good"});
+    }
+
+    void wrongPasswordInKorean() {
+        const QString d = Folder("wrongko"), out = Folder("wrongko-out");
+        QVERIFY(Write(d + "/a", "a"));
+        QVERIFY(Run({"encrypt", "--password-file", pwFile, d + "/a"}).status == 0);
+        const Result r = Run({"decrypt", "--password-file", "-", "-o", out, d + "/a.sbk"}, "nope\n",
+                             {"LANG=ko_KR.UTF-8"});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, QString::fromUtf8("Error(1017): 비밀번호가 맞지 않습니다 ") + d + "/a.sbk\n");
+        QVERIFY(Entries(out).isEmpty());
+    }
+
+    // Existing outputs: kept without a terminal (and with -n), replaced with
+    // -y; kept files count as complete.
+    void existingOutputs_data() {
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("no terminal") << QStringList {} << false;
+        QTest::newRow("-n") << QStringList {"-n"} << false;
+        QTest::newRow("-y") << QStringList {"-y"} << true;
+    }
+    void existingOutputs() {
+        QFETCH(QStringList, flags);
+        QFETCH(bool, replaced);
+        const QString d = Folder("existing-" + flags.join(""));
+        QVERIFY(Write(d + "/a", "new"));
+        QVERIFY(Write(d + "/a.sbk", "old"));
+        const Result r = Run(QStringList {"encrypt", "--password-file", pwFile} + flags + QStringList {d + "/a"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(Read(d + "/a.sbk") == "old", !replaced);
+        QCOMPARE(Entries(d), (QStringList {"a", "a.sbk"}));
+    }
+
+    // A set-up failure ends the job with its message alone: status 2.
+    void setupFailure() {
+        const QString d = Folder("setup");
+        QVERIFY(Write(d + "/a", "a"));
+        const Result r = Run({"encrypt", "--password-file", pwFile, d + "/a"}, {}, {"SEALBROOK_ANSI_CODEPAGE=none"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith("sealbrook: Error(1002)"), qPrintable(r.err));
+        QCOMPARE(Entries(d), QStringList {"a"});
+    }
+
+    // --mail hands the containers to the mail command found on PATH.
+    void mail() {
+        const QString d = Folder("mail"), bin = Folder("mail-bin"), record = dir.filePath("mail-record");
+        QVERIFY(Write(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$SB_RECORD\"\n"));
+        QVERIFY(::chmod(QFile::encodeName(bin + "/xdg-email").constData(), 0755) == 0);
+        QVERIFY(Write(d + "/a", "a"));
+        QVERIFY(Write(d + "/b", "b"));
+        const Result r = Run({"encrypt", "--mail", "--password-file", pwFile, d + "/a", d + "/b"}, {},
+                             {"PATH=" + bin + ":/usr/bin:/bin", "SB_RECORD=" + record});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QString::fromUtf8(Read(record)),
+                 "--attach\n" + d + "/a.sbk\n--attach\n" + d + "/b.sbk\n");
+    }
+
+    // On a terminal: the password is asked twice without echo, the
+    // progress line is drawn on standard error, and the overwrite question
+    // is asked and answered there.
+    void terminalSession() {
+        const QString d = Folder("tty");
+        QVERIFY(Write(d + "/a", QByteArray(3 << 20, 'a')));
+        QVERIFY(Write(d + "/a.sbk", "old"));
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"encrypt", d + "/a"}));
+        QVERIFY(s.WaitFor("Password: "));
+        s.Type("typed-secret\n");
+        QVERIFY(s.WaitFor("Repeat the password: "));
+        s.Type("typed-secret\n");
+        QVERIFY(s.WaitFor("Do you want to overwrite it? [y/N] "));
+        QVERIFY(s.Output().contains("a.sbk The file already exists."));
+        s.Type("y\n");
+        QCOMPARE(s.Finish(), 0);
+        QVERIFY(!s.Output().contains("typed-secret"));
+        QVERIFY2(s.Output().contains("100% a(1/1)"), s.Output().constData());
+        QVERIFY(s.Output().contains("elapsed 00 : 00 :"));
+        QCOMPARE(QFileInfo(d + "/a.sbk").size(), qint64(195 + (3 << 20) + 16));
+
+        PtySession decline;
+        QVERIFY(decline.Start(SEALBROOK_CLI_PATH, {"encrypt", "-q", d + "/a"}));
+        QVERIFY(decline.WaitFor("Password: "));
+        decline.Type("x\n");
+        QVERIFY(decline.WaitFor("Repeat the password: "));
+        decline.Type("y\n");
+        QCOMPARE(decline.Finish(), 2);
+        QVERIFY(decline.Output().contains("the two passwords differ"));
+    }
+
+    // Ctrl-C during the first of two files: the temporary output goes, the
+    // second file is skipped, status 130.
+    void interrupt() {
+        const QString d = Folder("interrupt");
+        {
+            QFile big(d + "/big");
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(2) << 30));  // sparse: costs no disk
+        }
+        QVERIFY(Write(d + "/small", "small"));
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"encrypt", "--password-file", pwFile, d + "/big", d + "/small"}));
+        QVERIFY(s.WaitFor("big(1/2)"));  // the first refresh: the job is in the data
+        s.Signal(SIGINT);
+        QCOMPARE(s.Finish(), 130);
+        QVERIFY(s.Output().contains("interrupted: the remaining files were skipped"));
+        QCOMPARE(Entries(d), (QStringList {"big", "small"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSealbrook)
+#include "tst_sealbrook.moc"
