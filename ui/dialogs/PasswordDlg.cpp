@@ -1,0 +1,291 @@
+#include "ui/dialogs/PasswordDlg.h"
+
+#include <openssl/crypto.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "BuildSettings.h"
+#include "app/Catalogue.h"
+#include "app/ErrorBox.h"
+#include "platform/Language.h"
+#include "platform/Paths.h"
+#include "resources/Pictures.h"
+#include "ui/dialogs/DialogUnits.h"
+#include "ui/dialogs/SkinButton.h"
+
+namespace {
+
+constexpr app::MessageId ERROR_NO_PASSWORD = 3007;
+constexpr app::MessageId ERROR_NO_PATH = 3008;
+
+constexpr QPoint PASSWORD_FRAME_AT {24, 144};
+constexpr QPoint FOLDER_FRAME_AT {24, 187};
+constexpr int DRAG_BAND_WIDTH = 384;
+constexpr int DRAG_BAND_HEIGHT = 50;
+
+QString Message(app::MessageId id) { return QString::fromStdString(app::LoadMessage(id)); }
+
+// Overwrites the characters of a string that owns its buffer, then empties it.
+void WipeOwnedString(QString& text) {
+    if (!text.isEmpty() && text.isDetached()) OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+// Overwrites, in place, the buffer behind a field's text. text() shares the
+// field's own buffer, so this reaches the field's copy without making another.
+void WipeFieldText(QLineEdit* field) {
+    const QString shared = field->text();
+    if (!shared.isEmpty())
+        OPENSSL_cleanse(const_cast<QChar*>(shared.constData()), static_cast<std::size_t>(shared.size()) * sizeof(QChar));
+}
+
+QString DefaultFolder(const app::CommandLine& commandLine) {
+    if (commandLine.ArgumentCount() <= 2) return {};
+    std::string folder = platform::RemoveFileSpec(commandLine.Argument(2));
+    // A bare file name lies in the current folder (not in "/").
+    if (folder.empty()) folder = QDir::currentPath().toStdString();
+    return QString::fromStdString(platform::AddTrailingSeparator(folder));
+}
+
+QString DesktopFolderChooser(QWidget* parent, const QString& title, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+constexpr int FIELD_TEXT_PIXELS = 14;
+constexpr int MASK_PIXELS = 7;
+
+// The masking discs are drawn smaller and a little apart; at the text's size
+// they crowd the field.
+void SetMaskLook(QLineEdit* field, bool masked) {
+    QFont font = field->font();
+    font.setPixelSize(masked ? MASK_PIXELS : FIELD_TEXT_PIXELS);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, masked ? 3.0 : 0.0);
+    field->setFont(font);
+}
+
+void StyleField(QLineEdit* field) {
+    field->setFrame(false);
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(FIELD_TEXT_PIXELS);
+    field->setFont(font);
+    QPalette colours = field->palette();
+    // The picture's frame shows through the field.
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, QColor(31, 41, 51));
+    colours.setColor(QPalette::Highlight, QColor(250, 139, 31));
+    colours.setColor(QPalette::HighlightedText, Qt::white);
+    field->setPalette(colours);
+    field->setAutoFillBackground(false);
+}
+
+}  // namespace
+
+CPasswordDlg::CPasswordDlg(const app::CommandLine& commandLine, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), folderChooser(DesktopFolderChooser) {
+    const bool korean = platform::IsKorean(platform::UserLanguageId());
+    setWindowTitle(QString::fromStdString(
+        app::LoadMessage(1, std::string("Sealbrook"), std::string(BuildSettings::projectVersion))));
+    setWindowIcon(resources::LoadIcon(resources::icon::PROGRAM));
+
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setGeometry(ui::DialogUnitsToPixels(18, 87, 180, 12));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(PASSWORD_MAX_LENGTH);
+    StyleField(passwordEdit);
+    SetMaskLook(passwordEdit, true);
+
+    folderEdit = new QLineEdit(this);
+    folderEdit->setObjectName(QStringLiteral("folderEdit"));
+    folderEdit->setGeometry(ui::DialogUnitsToPixels(18, 112, 180, 12));
+    StyleField(folderEdit);
+
+    outputFolder = DefaultFolder(commandLine);
+
+    backgroundBitmap = resources::LoadTransparentPicture(korean ? resources::pic::PASSWORD_FACE_KOREAN
+                                                                : resources::pic::PASSWORD_FACE_OTHER);
+    if (!backgroundBitmap.isNull()) {
+        backgroundWidth = backgroundBitmap.width();
+        backgroundHeight = backgroundBitmap.height();
+        setFixedSize(backgroundWidth, backgroundHeight);
+    } else {
+        setFixedSize(ui::DialogUnitsToPixelsX(224), ui::DialogUnitsToPixelsY(173));
+    }
+    focusFrameBitmap = resources::LoadTransparentPicture(resources::pic::PASSWORD_FOCUS_FRAME);
+
+    const auto makeButton = [this](const char* name, QRect units, unsigned int strip) {
+        auto* button = new CSkinButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(ui::DialogUnitsToPixels(units.x(), units.y(), units.width(), units.height()));
+        button->LoadSkinBitmap(strip);
+        return button;
+    };
+    okButton = makeButton("okButton", QRect(16, 136, 90, 20),
+                          korean ? resources::pic::PASSWORD_OK_KOREAN : resources::pic::PASSWORD_OK_OTHER);
+    cancelButton = makeButton("cancelButton", QRect(113, 136, 90, 20),
+                              korean ? resources::pic::PASSWORD_CANCEL_KOREAN : resources::pic::PASSWORD_CANCEL_OTHER);
+    closeButton = makeButton("closeButton", QRect(203, 8, 8, 8), resources::pic::PASSWORD_CLOSE);
+    connect(okButton, &QPushButton::clicked, this, &CPasswordDlg::OnClickOk);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    passwordEdit->setToolTip(Message(app::msg::PASSWORD));
+    folderEdit->setToolTip(Message(app::msg::PATH));
+    okButton->setToolTip(Message(app::msg::OK));
+    cancelButton->setToolTip(Message(app::msg::CANCEL));
+    closeButton->setToolTip(Message(app::msg::CLOSE));
+
+    passwordEdit->installEventFilter(this);
+    folderEdit->installEventFilter(this);
+    folderEdit->setText(outputFolder);
+    folderEdit->setCursorPosition(0);
+    passwordEdit->setFocus();
+}
+
+CPasswordDlg::~CPasswordDlg() {
+    wipeFields();
+    WipeOwnedString(password);
+}
+
+void CPasswordDlg::handOverPassword(const std::function<void(std::string_view)>& receive) {
+    QByteArray utf8 = password.toUtf8();
+    receive(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!utf8.isEmpty()) OPENSSL_cleanse(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    WipeOwnedString(password);
+}
+
+void CPasswordDlg::setFolderChooser(FolderChooser chooser) { folderChooser = std::move(chooser); }
+
+bool CPasswordDlg::IsInDragBand(QPoint clientPoint) {
+    return clientPoint.x() >= 0 && clientPoint.x() <= DRAG_BAND_WIDTH && clientPoint.y() >= 0 &&
+           clientPoint.y() <= DRAG_BAND_HEIGHT;
+}
+
+std::optional<QPoint> CPasswordDlg::focusFramePosition() const {
+    if (passwordHasFocus) return PASSWORD_FRAME_AT;
+    if (folderHasFocus) return FOLDER_FRAME_AT;
+    return std::nullopt;
+}
+
+void CPasswordDlg::OnClickOk() {
+    outputFolder = folderEdit->text();
+    if (passwordEdit->text().isEmpty()) {
+        app::ShowErrorMessage(ERROR_NO_PASSWORD);
+        passwordEdit->setFocus();
+        return;
+    }
+    if (outputFolder.isEmpty()) {
+        app::ShowErrorMessage(ERROR_NO_PATH);
+        folderEdit->setFocus();
+        return;
+    }
+    accept();
+}
+
+void CPasswordDlg::done(int result) {
+    if (result == QDialog::Accepted) {
+        // A copy with a buffer of its own, so wiping the field leaves it.
+        const QString typed = passwordEdit->text();
+        WipeOwnedString(password);
+        password = QString(typed.constData(), typed.size());
+        outputFolder = folderEdit->text();
+    }
+    wipeFields();
+    QDialog::done(result);
+}
+
+void CPasswordDlg::wipeFields() {
+    if (passwordEdit == nullptr) return;
+    WipeFieldText(passwordEdit);
+    // Setting a new text also drops the field's undo history.
+    passwordEdit->setText(QString());
+}
+
+void CPasswordDlg::togglePasswordMasking() {
+    passwordEdit->setEchoMode(passwordMasked ? QLineEdit::Normal : QLineEdit::Password);
+    passwordMasked = passwordMasked ? 0 : 1;
+    SetMaskLook(passwordEdit, passwordMasked != 0);
+    passwordEdit->update();
+}
+
+void CPasswordDlg::browseForFolder() {
+    const bool korean = platform::IsKorean(platform::UserLanguageId());
+    const QString title = korean ? QStringLiteral("찾아보기") : QStringLiteral("Find");
+    const QString chosen = folderChooser ? folderChooser(nullptr, title, folderEdit->text()) : QString();
+    if (chosen.isEmpty()) return;  // cancelled: the field stays as it was
+    const QString folder = QString::fromStdString(platform::AddTrailingSeparator(chosen.toStdString()));
+    folderEdit->setText(folder);
+    outputFolder = folder;
+}
+
+bool CPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
+    const bool onPassword = watched == passwordEdit;
+    const bool onFolder = watched == folderEdit;
+    if (!onPassword && !onFolder) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+        if (onPassword) togglePasswordMasking();
+        else browseForFolder();
+        return true;  // handled, whether or not a folder was chosen
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const int hasFocus = event->type() == QEvent::FocusIn ? 1 : 0;
+        (onPassword ? passwordHasFocus : folderHasFocus) = hasFocus;
+        update();
+        break;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CPasswordDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!backgroundBitmap.isNull()) painter.drawPixmap(QPoint(0, 0), backgroundBitmap);
+    const std::optional<QPoint> frameAt = focusFramePosition();
+    if (frameAt && !focusFrameBitmap.isNull()) painter.drawPixmap(*frameAt, focusFrameBitmap);
+}
+
+void CPasswordDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OnClickOk(); return;
+    case Qt::Key_Escape: reject(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CPasswordDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && IsInDragBand(event->position().toPoint())) {
+        // Let the window manager move the window where it can; otherwise
+        // follow the pointer ourselves.
+        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
+        dragging = true;
+        dragOffset = event->globalPosition().toPoint() - pos();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CPasswordDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CPasswordDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging && event->button() == Qt::LeftButton) {
+        dragging = false;
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
