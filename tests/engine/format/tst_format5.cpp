@@ -277,6 +277,22 @@ private Q_SLOTS:
         QCOMPARE(Decrypt(longOne, back, longPassword), code::NONE);
         QCOMPARE(back, Pattern(50));
     }
+    void emptyPassword_data() {
+        QTest::addColumn<bool>("legacy");
+        QTest::newRow("legacy") << true;
+        QTest::newRow("format 5") << false;
+    }
+    void emptyPassword() {
+        // The password field refuses an empty text; the engine must still
+        // not break on one.
+        QFETCH(bool, legacy);
+        const Bytes container = Container(Pattern(40), legacy, "");
+        QVERIFY(!container.empty());
+        Bytes back;
+        QCOMPARE(Decrypt(container, back, ""), code::NONE);
+        QCOMPARE(back, Pattern(40));
+        QCOMPARE(Decrypt(container, back, "x"), code::PASSWORD_MISMATCH);
+    }
     void legacyStillWrittenOnRequest() {
         const Bytes container = Container(Pattern(20), true);
         QCOMPARE(int(container.at(3)), 2);
