@@ -5,7 +5,7 @@
 
 #include "platform/Paths.h"
 #include "platform/qt/UrlOpener.h"
-#include "update/Connection.h"
+#include "platform/qt/NetworkRead.h"
 #include "update/LocalVersion.h"
 #include "update/Messages.h"
 #include "update/RemoteVersion.h"
@@ -19,7 +19,7 @@ UpdateBox*& InstalledBox() {
 }
 
 UpdateOutcome DetermineOutcome(const std::string& path, VersionCheck& check) {
-    if (!IsNetworkConnected()) return Offline;
+    if (!platform::qt::IsNetworkConnected()) return Offline;
     if (!ReadLocalVersion(path, check)) return LocalVersionMissing;
     // Only now, with the local version known, is the remote text fetched.
     if (!ReadRemoteVersion(check)) return RemoteReadFailed;

@@ -7,7 +7,7 @@
 #include "PeFixture.h"
 #include "RecordingBox.h"
 #include "platform/qt/UrlOpener.h"
-#include "update/Connection.h"
+#include "platform/qt/NetworkRead.h"
 #include "update/LocalVersion.h"
 #include "update/Messages.h"
 #include "update/RemoteVersion.h"
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(server->listening());
         qputenv("SEALBROOK_UPDATE_URL", server->url().toEncoded());
         connected = true;
-        update::SetConnectedStateForTesting([this] { return connected; });
+        platform::qt::SetConnectedStateForTesting([this] { return connected; });
         opened.clear();
         platform::qt::SetUrlOpenerForTesting([this](const QUrl& url) {
             opened.append(url);
@@ -83,7 +83,7 @@ private Q_SLOTS:
         qputenv("LANG", "en_US.UTF-8");
     }
     void cleanup() {
-        update::SetConnectedStateForTesting({});
+        platform::qt::SetConnectedStateForTesting({});
         platform::qt::SetUrlOpenerForTesting({});
         qunsetenv("SEALBROOK_UPDATE_URL");
     }

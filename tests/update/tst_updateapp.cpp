@@ -6,7 +6,7 @@
 #include "LocalHttpServer.h"
 #include "RecordingBox.h"
 #include "platform/PeVersion.h"
-#include "update/Connection.h"
+#include "platform/qt/NetworkRead.h"
 #include "update/LocalVersion.h"
 #include "update/UpdateApp.h"
 #include "update/UpdateCheck.h"
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void cleanup() {
         App().SetWaitForTesting({});
         update::SetUpdateBox(nullptr);
-        update::SetConnectedStateForTesting({});
+        platform::qt::SetConnectedStateForTesting({});
         qunsetenv("SEALBROOK_UPDATE_URL");
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
     }
 
     void offlineAfterTheWait() {
-        update::SetConnectedStateForTesting([this] {
+        platform::qt::SetConnectedStateForTesting([this] {
             events << "connection asked";
             return false;
         });
@@ -77,7 +77,7 @@ private Q_SLOTS:
     }
 
     void currentVersionShowsNothing() {
-        update::SetConnectedStateForTesting([] { return true; });
+        platform::qt::SetConnectedStateForTesting([] { return true; });
         server->setResponse(200, "2412|https://www.example.org/");
         QCOMPARE(App().InitInstance(), false);
         QCOMPARE(events, QStringList({"wait 10000 ms"}));
@@ -87,7 +87,7 @@ private Q_SLOTS:
     }
 
     void newerVersionAsks() {
-        update::SetConnectedStateForTesting([] { return true; });
+        platform::qt::SetConnectedStateForTesting([] { return true; });
         server->setResponse(200, "2413|https://www.example.org/");
         QCOMPARE(App().InitInstance(), false);
         QCOMPARE(box.shown.size(), 1);
@@ -99,7 +99,7 @@ private Q_SLOTS:
     // reads the Sealbrook.dll beside it, fetches once, shows nothing for the
     // current version and ends with status 0.
     void programEndsWithStatusZero() {
-        if (!update::IsNetworkConnected())
+        if (!platform::qt::IsNetworkConnected())
             QSKIP("this machine has no network interface besides loopback; the program would show its offline box");
         server->setResponse(200, "2412|https://www.example.org/");
         QProcess program;
