@@ -98,6 +98,15 @@ bool StagedOutput::Commit(BufferedFile& stream) {
         Discard();
         return false;
     }
+    // A replaced file keeps its permission bits, as it would have when
+    // written over in place: a private file must not become readable to
+    // others by being replaced.
+    struct stat existing {};
+    if (::lstat(finalPath_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::chmod(temporaryPath_.c_str(), existing.st_mode & 07777) != 0) {
+        Discard();
+        return false;
+    }
     if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
         Discard();
         return false;

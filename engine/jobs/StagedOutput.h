@@ -24,7 +24,8 @@ public:
     [[nodiscard]] bool Create(const std::string& finalPath, BufferedFile& stream);
 
     // Flushes the stream's data to the disk, closes it, renames the file to
-    // its final name (replacing what is there) and syncs the folder. False
+    // its final name (replacing what is there, whose permission bits it
+    // takes over) and syncs the folder. False
     // when any of it fails; the temporary file is then removed, and an
     // existing file at the final name is untouched unless the rename itself
     // took place.

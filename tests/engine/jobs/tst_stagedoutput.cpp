@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <climits>
 
 #include "JobFixture.h"
@@ -54,6 +56,32 @@ private Q_SLOTS:
         QVERIFY(staged.Commit(out));
         QCOMPARE(ReadFile(folder + "/f"), QByteArray("new bytes"));
         QCOMPARE(Entries(folder), QStringList {"f"});
+    }
+
+    // A replaced file's permission bits stay; a new file gets the usual
+    // ones (0666 less the umask).
+    void permissionsOfAReplacedFile() {
+        const QString folder = dir.filePath("modes");
+        QDir().mkpath(folder);
+        QVERIFY(WriteFile(folder + "/private", "old"));
+        QVERIFY(::chmod(QFile::encodeName(folder + "/private").constData(), 0600) == 0);
+        BufferedFile out;
+        StagedOutput staged;
+        QVERIFY(staged.Create(S(folder + "/private"), out));
+        QVERIFY(staged.Commit(out));
+        struct stat replaced {};
+        QVERIFY(::stat(QFile::encodeName(folder + "/private").constData(), &replaced) == 0);
+        QCOMPARE(replaced.st_mode & 07777, mode_t(0600));
+
+        const mode_t mask = ::umask(022);
+        BufferedFile out2;
+        StagedOutput fresh;
+        QVERIFY(fresh.Create(S(folder + "/new"), out2));
+        QVERIFY(fresh.Commit(out2));
+        ::umask(mask);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(folder + "/new").constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
     }
 
     void discardLeavesNothing() {
