@@ -1,6 +1,7 @@
 #include "tools/picturegen/Checks.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/picturegen/Palette.h"
 
@@ -53,6 +54,36 @@ void CheckNoKeyColour(const QString& name, const QImage& image) {
             }
         }
     }
+}
+
+void CheckMatchesFile(const QImage& drawn, const QString& path) {
+    const QImage stored(path);
+    if (stored.isNull()) {
+        ReportProblem(QStringLiteral("%1 is missing").arg(path));
+        return;
+    }
+    if (stored.size() != drawn.size()) {
+        ReportProblem(QStringLiteral("%1 has another size than the drawing").arg(path));
+        return;
+    }
+    const QImage a = stored.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = drawn.convertToFormat(QImage::Format_ARGB32);
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            total += std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
+                     std::abs(qBlue(la[x]) - qBlue(lb[x])) + std::abs(qAlpha(la[x]) - qAlpha(lb[x]));
+        }
+    }
+    const double mean = total / (4.0 * a.width() * a.height());
+    constexpr double kTolerance = 1.0;
+    if (mean > kTolerance)
+        ReportProblem(QStringLiteral("%1 differs from the drawing (mean difference %2 per channel); "
+                                     "draw the pictures again with sb_picturegen --out <repo>/resources")
+                          .arg(path)
+                          .arg(mean, 0, 'f', 2));
 }
 
 }  // namespace picturegen

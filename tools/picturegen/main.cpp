@@ -1,8 +1,12 @@
 // Draws every picture and icon of the programs and writes them as PNG files:
 //   sb_picturegen --out DIR [--only ID[,ID...]] [--mail-link URL] [--home-page URL]
+//   sb_picturegen --compare DIR [--only ID[,ID...]]
 // Pictures go to DIR/pictures/<id>-<name>.png, icons to
 // DIR/icons/<id>-<name>/<size>.png. The About picture writes the build's
 // contact addresses; DIR/pictures/153-about.settings records which.
+// With --compare nothing is written: the drawings are compared with the files
+// in DIR (the About picture with the addresses recorded there), so a change
+// to the artwork that was not drawn out, or the other way round, shows.
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -85,7 +89,8 @@ bool Save(const QImage& image, const QString& path) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: sb_picturegen --out DIR [--only ID[,ID...]] [--mail-link URL] [--home-page URL]\n");
+                 "usage: sb_picturegen --out DIR [--only ID[,ID...]] [--mail-link URL] [--home-page URL]\n"
+                 "       sb_picturegen --compare DIR [--only ID[,ID...]]\n");
     return 2;
 }
 
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     QString outDir;
+    bool compare = false;
     QSet<int> only;
     QString mailLink = QString::fromUtf8(BuildSettings::makerMailLink);
     QString homePage = QString::fromUtf8(BuildSettings::makerHomePage);
@@ -105,6 +111,10 @@ int main(int argc, char** argv) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == QLatin1String("--out") && hasValue) outDir = args[++i];
+        else if (arg == QLatin1String("--compare") && hasValue) {
+            outDir = args[++i];
+            compare = true;
+        }
         else if (arg == QLatin1String("--mail-link") && hasValue) mailLink = args[++i];
         else if (arg == QLatin1String("--home-page") && hasValue) homePage = args[++i];
         else if (arg == QLatin1String("--only") && hasValue) {
@@ -113,7 +123,16 @@ int main(int argc, char** argv) {
     }
     if (outDir.isEmpty()) return Usage();
     const QDir out(outDir);
-    if (!out.mkpath(QStringLiteral("pictures")) || !out.mkpath(QStringLiteral("icons"))) {
+    if (compare) {
+        QFile settings(out.filePath(QStringLiteral("pictures/153-about.settings")));
+        if (settings.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(settings.readAll()).split(u'\n');
+            if (lines.size() >= 2) {
+                mailLink = lines[0];
+                homePage = lines[1];
+            }
+        }
+    } else if (!out.mkpath(QStringLiteral("pictures")) || !out.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "picturegen: cannot create %s\n", qPrintable(outDir));
         return 1;
     }
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     for (const IconOutput& icon : Icons()) {
         if (!wanted(icon.id)) continue;
         const QString folder = QStringLiteral("icons/%1-%2").arg(icon.id).arg(QLatin1String(icon.name));
-        out.mkpath(folder);
+        if (!compare) out.mkpath(folder);
         for (const int size : kIconSizes) {
             const QImage image = icon.draw(size);
             CheckSize(folder, image, QSize(size, size));
@@ -139,6 +158,12 @@ int main(int argc, char** argv) {
         }
     }
     if (ProblemCount() > 0) return 1;  // write nothing that breaks a layout
+
+    if (compare) {
+        for (const auto& [path, image] : files) CheckMatchesFile(image, path);
+        std::printf("picturegen: %zu files compared with %s\n", files.size(), qPrintable(outDir));
+        return ProblemCount() > 0 ? 1 : 0;
+    }
 
     for (const auto& [path, image] : files) Save(image, path);
     if (wanted(153)) {

@@ -253,6 +253,14 @@ void CPasswordDlg::paintEvent(QPaintEvent*) {
     if (frameAt && !focusFrameBitmap.isNull()) painter.drawPixmap(*frameAt, focusFrameBitmap);
 }
 
+void CPasswordDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The program's first window: it must take the keyboard at once, also on
+    // a desktop without a window manager to hand it over.
+    raise();
+    activateWindow();
+}
+
 void CPasswordDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
