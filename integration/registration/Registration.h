@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "integration/registration/Layout.h"
+
+namespace integration {
+
+struct Outcome {
+    bool ok = false;
+    QStringList notes;  // what was done, and what was left alone
+    QString error;      // why it failed; nothing of the attempt is left
+};
+
+// The per-user registration: Nautilus scripts, Thunar actions, the key
+// store's key, and, when this session's desktop cannot see the
+// installation's data folder, the user's own copies of the shared data
+// files with their databases. A record of all of it lets Unregister take
+// away exactly that.
+class Registration {
+public:
+    explicit Registration(UserFolders folders) : folders_(std::move(folders)) {}
+
+    QString ManifestPath() const;
+
+    // Registers anew; an earlier registration is removed first.
+    Outcome Register(const Installation& installation, bool korean);
+    Outcome Unregister();
+
+private:
+    UserFolders folders_;
+};
+
+}  // namespace integration
