@@ -10,7 +10,7 @@ packages=(
   qt6-qpa-plugins
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
-  xdg-utils desktop-file-utils shared-mime-info
+  xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   python3 python3-cryptography
   clang-14 libclang-rt-14-dev
 )
