@@ -27,6 +27,9 @@ CInPlaceCombo::CInPlaceCombo() : QComboBox(nullptr) {
   setEditable(false);
   setInsertPolicy(QComboBox::NoInsert);
   setObjectName(QStringLiteral("CInPlaceCombo"));
+  // The drop-down's window, made by the first view() call.
+  popup_ = view()->parentWidget();
+  if (popup_ != nullptr) popup_->installEventFilter(this);
 }
 
 CInPlaceCombo::~CInPlaceCombo() {
@@ -73,12 +76,20 @@ void CInPlaceCombo::FocusList() {
   }
 }
 
-void CInPlaceCombo::hidePopup() {
-  QAbstractItemView* popup = view();
-  const bool wasOpen = popup != nullptr && popup->isVisible();
-  QComboBox::hidePopup();
-  // Closing the drop-down, by mouse or keyboard, commits.
-  if (wasOpen && windowOpen_ && !committed_) FocusList();
+bool CInPlaceCombo::eventFilter(QObject* watched, QEvent* event) {
+  // The drop-down closes by a pick, Enter, Escape or a click elsewhere; each
+  // commits. The drop-down is hidden before a picked item becomes the
+  // current one, so the focus moves (and the commit runs) once that has
+  // happened.
+  if (watched == popup_ && event->type() == QEvent::Hide && windowOpen_ && !committed_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (windowOpen_ && !committed_) FocusList();
+        },
+        Qt::QueuedConnection);
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 bool CInPlaceCombo::event(QEvent* e) {
@@ -110,8 +121,10 @@ void CInPlaceCombo::keyPressEvent(QKeyEvent* event) {
 
 void CInPlaceCombo::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  // Opening the drop-down moves the focus only for the time it is open.
+  // The open drop-down holds the focus only while it is open; its closing
+  // commits.
   if (event->reason() == Qt::PopupFocusReason) return;
+  if (popup_ != nullptr && popup_->isVisible()) return;
   if (!windowOpen_ || committed_) return;
   Commit();
 }

@@ -32,9 +32,8 @@ class CInPlaceCombo : public QComboBox {
   // matches nothing. Returns the item's index, -1 when none matched.
   int SelectString(int start, const QString& text);
 
-  void hidePopup() override;
-
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -45,6 +44,7 @@ class CInPlaceCombo : public QComboBox {
   void CloseWindow();
 
   QPointer<CListCtrlEx> list_;
+  QWidget* popup_ = nullptr;  // the drop-down's window, a child of this
   bool windowOpen_ = false;
   bool committed_ = false;
 };
