@@ -1,0 +1,61 @@
+#include "app/startup/SealbrookExApp.h"
+
+#include <QThread>
+
+#include "app/startup/RunJobThread.h"
+#include "resources/Pictures.h"
+#include "ui/banner/BannerDlg.h"
+#include "ui/banner/BannerFlag.h"
+#include "ui/dialogs/PasswordDlg.h"
+#include "ui/jobwindow/ProcessDlg.h"
+
+CSealbrookExApp::CSealbrookExApp(int& argc, char** argv, app::CommandLine commandLine)
+    : QApplication(argc, argv), commandLine_(std::move(commandLine)) {
+    setApplicationName(QStringLiteral("SealbrookEx"));
+    setWindowIcon(resources::LoadIcon(resources::icon::PROGRAM));
+    // The job window ends the program (Run); closing a message box while the
+    // window sits in the tray must not.
+    setQuitOnLastWindowClosed(false);
+    app::SetErrorBoxPresenter(&errorBox_);
+}
+
+CSealbrookExApp::~CSealbrookExApp() { app::SetErrorBoxPresenter(nullptr); }
+
+bool CSealbrookExApp::InitInstance() { return InitInstance(commandLine_); }
+
+bool CSealbrookExApp::InitInstance(const app::CommandLine& commandLine) {
+    if (!commandLine.Accept()) return false;
+
+    CPasswordDlg passwordDlg(commandLine);
+    if (passwordDlg.exec() != QDialog::Accepted) return false;
+
+    auto* window = new CProcessDlg(commandLine);
+    if (!window->Create()) {
+        delete window;
+        return false;
+    }
+    passwordDlg.handOverPassword([window](std::string_view password) { window->password.Assign(password); });
+    window->outputFolder = passwordDlg.chosenOutputFolder().toStdString();
+
+    // Decided before the window shows and before the worker starts.
+    window->bannerEnabled = banner::CheckBannerFlag() ? 1 : 0;
+
+    jobWindow_ = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+
+    if (window->workerThread == nullptr) StartWorkerThread(window);
+
+    if (window->bannerEnabled != 0 && !window->bannerDlg) window->bannerDlg = banner::ShowBanner(window);
+    return true;
+}
+
+int CSealbrookExApp::Run() {
+    if (!InitInstance()) return 0;
+    connect(jobWindow_, &CProcessDlg::jobWindowDestroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
+    const int status = exec();
+    // The window's own deletion was queued just before the loop ended.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}

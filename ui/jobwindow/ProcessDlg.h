@@ -1,0 +1,164 @@
+#pragma once
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QSize>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "app/CommandLine.h"
+#include "engine/window/JobWindow.h"
+
+class QCheckBox;
+class QThread;
+class CSkinButton;
+namespace ListCtrlEx {
+class CListCtrlEx;
+}
+namespace banner {
+class CBannerDlg;
+}
+
+namespace jobwindow {
+class StaticText;
+}
+
+// The program's main window: a borderless window that lists the inputs with
+// their size, estimate, progress bar and state, shows the overall
+// percentage, the elapsed time and four counters, and offers Cancel (later
+// Exit), close, move-to-tray and About buttons and an "exit after complete"
+// check box.
+//
+// The window belongs to the user-interface thread. The worker drives it
+// through the engine::JobWindow operations, each of which is carried out on
+// the user-interface thread while the worker waits; row r is input r
+// whatever the user did to the list's order.
+class CProcessDlg final : public QWidget, public engine::JobWindow {
+    Q_OBJECT
+
+public:
+    explicit CProcessDlg(app::CommandLine commandLine, QWidget* parent = nullptr);
+    ~CProcessDlg() override;
+
+    // Builds the controls of the template and initialises them (the list
+    // filled from the inputs, the counters at their start, Cancel shown,
+    // Exit hidden). False when the window could not be created.
+    bool Create();
+
+    const app::CommandLine& commandLine() const { return commandLine_; }
+    const app::SwitchRow& switchRow() const { return commandLine_.SwitchInfo(); }
+
+    // The worker's operations (engine::JobWindow); callable from any thread.
+    void SetRowProgress(int row, std::uint32_t percent) override;
+    void UpdateTrayTip(const std::string& text) override;
+    void ReportFileStarted(int row) override;
+    void ReportProgress(const engine::ProgressReport& report) override;
+    void ReportFileSkipped(const engine::SkipReport& report) override;
+    void ReportFileCompleted(int row) override;
+    void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
+    void RefreshCounters(int completed, int remaining, int failed) override;
+    void ReportJobFinished(app::MessageId jobEndId) override;
+    void SetBackgroundBitmap(int picture) override;
+    bool AskOverwrite(const std::string& fileName) override;
+    // The worker's last change before it sets jobFinished: Exit replaces
+    // Cancel. Callable from any thread.
+    void ShowExitButton();
+
+    // Handlers.
+    void OnAbout();
+    void OnClickCancel();
+    void OnClickAutoExit();
+    void OnTimer();
+    void MoveToTray();
+    void RestoreFromTray();
+    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+    void OnTrayCommand(unsigned commandId);
+    // Waits, serving events, until the worker (if one was started) has
+    // finished, then destroys the window. Requests that arrive while it
+    // waits are absorbed.
+    void CloseJobWindow();
+
+    // Whether a client point lies in the pictures' title band.
+    static bool IsInTitleBand(QPoint clientPoint);
+    // Whether the desktop has a notification area (tests replace it).
+    static void SetTrayAvailableForTesting(std::function<bool()> available);
+    static bool IsTrayAvailable();
+
+    bool isClosing() const { return closing_; }
+    bool isCancelQuestionOpen() const { return questionOpen_; }
+
+    // Members shared with start-up and the worker.
+    QIcon appIcon;
+    jobwindow::StaticText* timeLabel = nullptr;
+    jobwindow::StaticText* percentLabel = nullptr;
+    jobwindow::StaticText* totalLabel = nullptr;
+    jobwindow::StaticText* completeLabel = nullptr;
+    jobwindow::StaticText* remainLabel = nullptr;
+    jobwindow::StaticText* failureLabel = nullptr;
+    QCheckBox* autoExitCheck = nullptr;
+    ListCtrlEx::CListCtrlEx* fileList = nullptr;
+    std::int32_t autoExit = 0;
+    CSkinButton* cancelButton = nullptr;
+    CSkinButton* exitButton = nullptr;
+    CSkinButton* closeButton = nullptr;
+    CSkinButton* trayButton = nullptr;
+    CSkinButton* aboutButton = nullptr;
+    QSize backgroundInfo;
+    QPixmap backgroundBitmap;
+    QFont percentFont;
+    QFont timeFont;
+    // The worker, null until start-up starts it; the window waits for it
+    // before it closes and deletes it.
+    QThread* workerThread = nullptr;
+    QPointer<banner::CBannerDlg> bannerDlg;
+    std::uint8_t bannerEnabled = 0;
+    QSystemTrayIcon* trayIcon = nullptr;
+    std::uint8_t trayIconShown = 0;
+    QTimer autoExitTimer;
+
+Q_SIGNALS:
+    // The window has been destroyed by CloseJobWindow (the object goes next).
+    void jobWindowDestroyed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void CreateSkinButtons();
+    void CreateFonts();
+    void InitListColumns();
+    void FillFileList();
+    void InitToolTips();
+    void ReadAutoExitSetting();
+    void ApplyColours();
+    void FitCheckBoxText();
+    void OnDestroy();
+    void ShowTitleBandMenu(const QPoint& globalPosition);
+    void SetCellText(int row, int column, const std::string& text);
+    void SetRowProgressNow(int row, std::uint32_t percent);
+    void UpdateTrayTipNow(const std::string& text);
+    void SetBackgroundBitmapNow(int picture);
+    void WaitForWorker();
+    // Runs `operation` on the user-interface thread; from another thread the
+    // caller waits until it has been done.
+    void OnUiThread(const std::function<void()>& operation);
+
+    app::CommandLine commandLine_;
+    bool created_ = false;
+    bool closing_ = false;
+    bool questionOpen_ = false;
+    bool destroyed_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

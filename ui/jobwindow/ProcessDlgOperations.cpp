@@ -1,0 +1,149 @@
+// The worker's operations on the window. Each is carried out on the
+// user-interface thread while the worker waits, so the list's cell records,
+// the labels and the tray icon are only ever touched by that thread.
+#include <QMetaObject>
+#include <QThread>
+
+#include "app/Catalogue.h"
+#include "app/ErrorBox.h"
+#include "engine/window/WindowTexts.h"
+#include "resources/Pictures.h"
+#include "ui/dialogs/SkinButton.h"
+#include "ui/jobwindow/ProcessDlg.h"
+#include "ui/jobwindow/QuestionBox.h"
+#include "ui/jobwindow/StaticText.h"
+#include "ui/listctrlex/ListCtrlEx.h"
+
+using namespace jobwindow;
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int COLUMN_ESTIMATE = 3;
+constexpr int COLUMN_PROGRESS = 4;
+constexpr int COLUMN_STATE = 5;
+
+}  // namespace
+
+void CProcessDlg::OnUiThread(const std::function<void()>& operation) {
+    if (QThread::currentThread() == thread()) {
+        operation();
+        return;
+    }
+    QMetaObject::invokeMethod(this, operation, Qt::BlockingQueuedConnection);
+}
+
+void CProcessDlg::SetCellText(int row, int column, const std::string& text) {
+    if (row < 0 || row >= fileList->GetItemCount()) return;
+    fileList->SetItemText(row, column, Text(text));
+}
+
+void CProcessDlg::SetRowProgressNow(int row, std::uint32_t percent) {
+    // The worker never creates rows or records: rows outside the list are
+    // not touched.
+    if (row < 0 || row >= fileList->GetItemCount()) return;
+    fileList->GetCellInfo(row, COLUMN_PROGRESS).progress = percent;
+    fileList->RedrawCell(row, COLUMN_PROGRESS);
+}
+
+void CProcessDlg::SetRowProgress(int row, std::uint32_t percent) {
+    OnUiThread([&] { SetRowProgressNow(row, percent); });
+}
+
+void CProcessDlg::ReportFileStarted(int row) {
+    const std::string state = app::LoadMessage(app::msg::STATE_PROCESSING);
+    OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
+}
+
+void CProcessDlg::ReportProgress(const engine::ProgressReport& report) {
+    const std::string percent = engine::PercentText(report.overallPercent);
+    const std::string tip = engine::RunningTrayTip(report.titleId, report.overallPercent);
+    const std::string title =
+        engine::TitleText(report.overallPercent, report.fileName, report.fileIndex, report.fileCount);
+    const std::string elapsed = engine::TimeText(report.elapsed);
+    const std::string estimate = engine::TimeText(report.estimate);
+    OnUiThread([&] {
+        percentLabel->SetWindowText(Text(percent));
+        UpdateTrayTipNow(tip);
+        setWindowTitle(Text(title));
+        timeLabel->SetWindowText(Text(elapsed));
+        SetCellText(report.row, COLUMN_ESTIMATE, estimate);
+        SetRowProgressNow(report.row, report.filePercent);
+    });
+}
+
+void CProcessDlg::ReportFileSkipped(const engine::SkipReport& report) {
+    const std::string percent = engine::PercentText(report.overallPercent);
+    const std::string tip = engine::RunningTrayTip(report.titleId, report.overallPercent);
+    const std::string title =
+        engine::TitleText(report.overallPercent, report.fileName, report.fileIndex, report.fileCount);
+    const std::string elapsed = engine::TimeText(report.elapsed);
+    const std::string state = app::LoadMessage(app::msg::STATE_COMPLETE);
+    const std::string completed = engine::CompleteCountText(report.completedCount);
+    const std::string remaining = engine::RemainCountText(report.remainingCount);
+    OnUiThread([&] {
+        percentLabel->SetWindowText(Text(percent));
+        UpdateTrayTipNow(tip);
+        setWindowTitle(Text(title));
+        timeLabel->SetWindowText(Text(elapsed));
+        SetRowProgressNow(report.row, 100);
+        SetCellText(report.row, COLUMN_STATE, state);
+        completeLabel->SetWindowText(Text(completed));
+        remainLabel->SetWindowText(Text(remaining));
+    });
+}
+
+void CProcessDlg::ReportFileCompleted(int row) {
+    const std::string state = app::LoadMessage(app::msg::STATE_COMPLETE);
+    OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
+}
+
+void CProcessDlg::ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) {
+    // The owner-less error box first; the row turns to "Failure" only once
+    // it has been dismissed.
+    app::ShowErrorText(engine::FileErrorText(error));
+    const std::string state = app::LoadMessage(app::msg::STATE_FAILURE);
+    OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
+}
+
+void CProcessDlg::RefreshCounters(int completed, int remaining, int failed) {
+    const std::string completeText = engine::CompleteCountText(completed);
+    const std::string remainText = engine::RemainCountText(remaining);
+    const std::string failureText = engine::FailureCountText(failed);
+    OnUiThread([&] {
+        completeLabel->SetWindowText(Text(completeText));
+        remainLabel->SetWindowText(Text(remainText));
+        failureLabel->SetWindowText(Text(failureText));
+    });
+}
+
+void CProcessDlg::ReportJobFinished(app::MessageId jobEndId) { UpdateTrayTip(engine::FinishedTrayTip(jobEndId)); }
+
+void CProcessDlg::SetBackgroundBitmap(int picture) {
+    OnUiThread([&] { SetBackgroundBitmapNow(picture); });
+}
+
+void CProcessDlg::SetBackgroundBitmapNow(int picture) {
+    backgroundBitmap = QPixmap();
+    backgroundInfo = QSize();
+    // A picture that fails to load is not drawn.
+    backgroundBitmap = resources::LoadTransparentPicture(picture);
+    if (!backgroundBitmap.isNull()) backgroundInfo = backgroundBitmap.size();
+    update();
+}
+
+bool CProcessDlg::AskOverwrite(const std::string& fileName) {
+    const QString text = Text(engine::OverwriteQuestionText(fileName));
+    const QString caption = Text(app::LoadMessage(app::msg::OK));
+    bool yes = false;
+    OnUiThread([&] { yes = CurrentQuestionBox().AskYesNo(this, caption, text); });
+    return yes;
+}
+
+void CProcessDlg::ShowExitButton() {
+    OnUiThread([this] {
+        cancelButton->hide();
+        exitButton->show();
+    });
+}

@@ -1,0 +1,48 @@
+#include "ui/jobwindow/QuestionBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <atomic>
+
+#include "app/Catalogue.h"
+
+namespace jobwindow {
+namespace {
+
+std::atomic<QuestionBox*> installedBox {nullptr};
+
+constexpr app::MessageId MESSAGE_YES = 10;
+constexpr app::MessageId MESSAGE_NO = 11;
+
+}  // namespace
+
+bool QtQuestionBox::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, caption, DisplayText(text),
+                                                QMessageBox::Yes | QMessageBox::No, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    // The buttons speak the user's language too.
+    box->button(QMessageBox::Yes)->setText(QString::fromStdString(app::LoadMessage(MESSAGE_YES)));
+    box->button(QMessageBox::No)->setText(QString::fromStdString(app::LoadMessage(MESSAGE_NO)));
+    const int answer = box->exec();
+    // The owner may have gone while the box was open; the box went with it.
+    if (box) delete box.data();
+    return answer == QMessageBox::Yes;
+}
+
+void SetQuestionBox(QuestionBox* box) { installedBox.store(box); }
+
+QuestionBox& CurrentQuestionBox() {
+    static QtQuestionBox realBox;
+    QuestionBox* box = installedBox.load();
+    return box != nullptr ? *box : realBox;
+}
+
+QString DisplayText(const QString& catalogueText) {
+    QString text = catalogueText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+}  // namespace jobwindow
