@@ -1,7 +1,8 @@
 // listgallery: shows the extended list control with every cell kind,
 // enabled and disabled, selected and not, and progress bars at 0, 37, 100
 // and 150 of 100. `listgallery --screenshot FILE.png` saves a picture of the
-// window and quits.
+// window and quits; `--edit` or `--combo` first opens that in-place editor
+// over a cell of the first list.
 #include "ui/listctrlex/ListCtrlEx.h"
 #include "ui/listctrlex/SortHead.h"
 
@@ -168,6 +169,12 @@ int main(int argc, char** argv) {
   layout->addWidget(text);
   window.resize(760, 560);
   window.show();
+  window.activateWindow();
+  if (args.contains(QStringLiteral("--edit"))) {
+    QTimer::singleShot(50, kinds, [kinds] { kinds->ShowInPlaceEdit(1, 5); });
+  } else if (args.contains(QStringLiteral("--combo"))) {
+    QTimer::singleShot(50, kinds, [kinds] { kinds->ShowInPlaceCombo(1, 4); });
+  }
 
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(100, &app, [&] {

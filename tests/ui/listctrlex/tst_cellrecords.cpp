@@ -25,7 +25,20 @@ class CellRecordsTest : public QObject {
   void setCellCheckOnRadioClearsItsGroupOnly();
   void setCellCheckOnOtherKindsDoesNothing();
   void unknownKindIsKeptAsStored();
+  void progressUpdatePaintsOneCellAtOnce();
 };
+
+namespace {
+// Collects the regions of the paint events a widget gets.
+class PaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) regions << static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QList<QRegion> regions;
+};
+}  // namespace
 
 void CellRecordsTest::firstRequestFillsTheGrid() {
   CListCtrlEx list;
@@ -249,6 +262,41 @@ void CellRecordsTest::unknownKindIsKeptAsStored() {
   CListCtrlEx list;
   list.InsertColumnEx(0, QStringLiteral("X"), 40, static_cast<CellKind>(7), SORT_TEXT);
   QCOMPARE(static_cast<int>(list.columnKinds.at(0)), 7);
+}
+
+void CellRecordsTest::progressUpdatePaintsOneCellAtOnce() {
+  // As the job window does it: six centred columns, progress in column 4.
+  CListCtrlEx list;
+  list.extStyle |= LCX_SHOWPERCENT | LCX_SORTABLE;
+  Fill(list, {CELL_TEXT, CELL_TEXT, CELL_TEXT, CELL_TEXT, CELL_PROGRESS, CELL_TEXT}, 0);
+  for (int r = 0; r < 20; ++r) {
+    const int row = list.InsertItem(list.GetItemCount(), QString::number(r + 1));
+    QCOMPARE(row, r);
+    list.GetCellInfo(row, 4).progressMax = 100;
+    list.GetCellInfo(row, 4).progress = 0;
+  }
+  list.resize(600, 300);
+  list.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&list));
+  QCoreApplication::processEvents();
+
+  PaintRecorder recorder;
+  list.viewport()->installEventFilter(&recorder);
+  list.GetCellInfo(3, 4).progress = 55;
+  QVERIFY(list.RedrawCell(3, 4));
+  // Painted before RedrawCell returned, and only that cell.
+  QCOMPARE(recorder.regions.size(), 1);
+  QRect cell;
+  QVERIFY(list.GetCellRect(3, 4, cell));
+  QCOMPARE(recorder.regions.first(), QRegion(cell));
+  QVERIFY(!list.RedrawCell(20, 4));
+  QCOMPARE(recorder.regions.size(), 1);
+  list.viewport()->removeEventFilter(&recorder);
+
+  // What was painted is the new state.
+  const QImage image = list.viewport()->grab(cell).toImage();
+  QCOMPARE(image.pixelColor(2 + 40, 2), QColor(49, 106, 197));
+  QCOMPARE(image.pixelColor(2 + 60, 2), QColor(212, 208, 200));
 }
 
 QTEST_MAIN(CellRecordsTest)
