@@ -114,7 +114,7 @@ bool TerminalWindow::AskOverwrite(const std::string& fileName) {
     }
     if (terminal_ == nullptr || cancelRequested.IsSet()) return false;
     ClearProgressLine();
-    std::string question = app::LoadMessage(app::msg::OVERWRITE_QUESTION, fileName);
+    const std::string question = engine::OverwriteQuestionText(fileName);
     // The question's own line break stays; its end gets the answer hint.
     std::string shown;
     for (std::size_t i = 0; i < question.size(); ++i) {
