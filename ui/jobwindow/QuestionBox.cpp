@@ -42,6 +42,8 @@ QuestionBox& CurrentQuestionBox() {
 QString DisplayText(const QString& catalogueText) {
     QString text = catalogueText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A lone carriage return (a line break cut in half) shows as nothing.
+    text.remove(QLatin1Char('\r'));
     return text;
 }
 
