@@ -3,8 +3,9 @@
 # programs by their absolute paths and installs them. DESTDIR is added by
 # file(INSTALL) alone, so the paths inside the files stay the final ones.
 #
-# Set by the caller: SEALBROOK_TEMPLATES, SEALBROOK_STAGING, SEALBROOK_BINDIR,
-# SEALBROOK_DATADIR, SEALBROOK_PROGRAMDIR (relative to the prefix or absolute).
+# Set by the caller: SEALBROOK_TEMPLATES, SEALBROOK_STAGING (a path prefix),
+# SEALBROOK_BINDIR, SEALBROOK_DATADIR and SEALBROOK_PROGRAMDIR (relative to
+# the prefix or absolute).
 
 foreach(_var BINDIR DATADIR PROGRAMDIR)
   if(IS_ABSOLUTE "${SEALBROOK_${_var}}")
@@ -29,9 +30,10 @@ set(PROGRAM "${_PROGRAMDIR}/SealbrookEx")
 set(LAUNCHER "${_PROGRAMDIR}/sealbrook-open")
 
 # One staging folder per destination, so that installations into several
-# prefixes at once (the tests do that) do not meet.
+# prefixes at once (the tests do that) do not meet; each is removed again,
+# so an install run as root leaves nothing root-owned in the build folder.
 string(SHA1 _key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
-set(_stage "${SEALBROOK_STAGING}/${_key}")
+set(_stage "${SEALBROOK_STAGING}-${_key}")
 file(REMOVE_RECURSE "${_stage}")
 
 function(_sealbrook_generate template destination type)

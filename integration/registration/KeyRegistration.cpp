@@ -6,6 +6,16 @@
 #include "platform/KeyStore.h"
 
 namespace integration {
+namespace {
+
+// The store replaces its file by a new one of mode 0600; a file the user
+// had keeps the mode it had.
+void RestorePermissions(const Manifest::Key& record) {
+    if (record.permissions >= 0 && QFileInfo::exists(record.path))
+        QFile::setPermissions(record.path, QFileDevice::Permissions(record.permissions));
+}
+
+}  // namespace
 
 bool RegisterKey(FileLedger& ledger, Manifest& manifest, QString* error) {
     const platform::KeyStore store;
@@ -18,6 +28,7 @@ bool RegisterKey(FileLedger& ledger, Manifest& manifest, QString* error) {
     record.path = path;
     record.name = QString::fromLatin1(AUTO_EXIT_KEY);
     record.createdFile = !QFileInfo::exists(path);
+    if (!record.createdFile) record.permissions = static_cast<int>(QFile::permissions(path));
     record.createdKey = !store.KeyExists(AUTO_EXIT_KEY);
     if (record.createdKey && !store.CreateKey(AUTO_EXIT_KEY)) {
         *error = QStringLiteral("cannot write the key store %1").arg(path);
@@ -29,12 +40,14 @@ bool RegisterKey(FileLedger& ledger, Manifest& manifest, QString* error) {
         *error = QStringLiteral("cannot write %1 into the key store %2").arg(QString::fromLatin1(AUTO_EXIT_VALUE), path);
         return false;
     }
+    RestorePermissions(record);
     return true;
 }
 
 void UnregisterKey(const Manifest::Key& record) {
     const platform::KeyStore store(record.path.toStdString());
     if (record.createdKey) store.DeleteKey(record.name.toStdString());
+    RestorePermissions(record);
     if (!record.createdFile) return;
     QFile f(record.path);
     if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed().isEmpty()) {

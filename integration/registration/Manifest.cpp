@@ -47,7 +47,8 @@ QByteArray Manifest::ToJson() const {
         root[QStringLiteral("key")] = QJsonObject {{QStringLiteral("path"), key->path},
                                                    {QStringLiteral("name"), key->name},
                                                    {QStringLiteral("createdKey"), key->createdKey},
-                                                   {QStringLiteral("createdFile"), key->createdFile}};
+                                                   {QStringLiteral("createdFile"), key->createdFile},
+                                                   {QStringLiteral("permissions"), key->permissions}};
     }
     root[QStringLiteral("mimeDatabases")] = Strings(mimeDatabases);
     root[QStringLiteral("desktopDatabases")] = Strings(desktopDatabases);
@@ -83,7 +84,8 @@ std::optional<Manifest> Manifest::FromJson(const QByteArray& json, QString* erro
         const QJsonObject o = root.value(QStringLiteral("key")).toObject();
         m.key = Key {o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("name")).toString(),
                      o.value(QStringLiteral("createdKey")).toBool(),
-                     o.value(QStringLiteral("createdFile")).toBool()};
+                     o.value(QStringLiteral("createdFile")).toBool(),
+                     o.value(QStringLiteral("permissions")).toInt(-1)};
     }
     m.mimeDatabases = Strings(root.value(QStringLiteral("mimeDatabases")));
     m.desktopDatabases = Strings(root.value(QStringLiteral("desktopDatabases")));

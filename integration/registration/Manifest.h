@@ -24,6 +24,7 @@ struct Manifest {
         QString name;             // the key
         bool createdKey = false;
         bool createdFile = false;
+        int permissions = -1;     // of a file the user had: the store's writes do not keep them
     };
 
     QStringList createdDirs;  // in the order they were made

@@ -68,9 +68,9 @@ private Q_SLOTS:
     void treeHoldsEveryFile() {
         for (const QString& rel : ExpectedFiles())
             QVERIFY2(QFileInfo(prefix + '/' + rel).isFile(), qPrintable(rel + " is missing"));
-        for (const QString& rel : {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration",
-                                   "lib/sealbrook/SealbrookEx", "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open"})
-            QVERIFY2(QFileInfo(prefix + '/' + QString(rel)).isExecutable(), rel);
+        for (const char* rel : {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration",
+                                "lib/sealbrook/SealbrookEx", "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open"})
+            QVERIFY2(QFileInfo(prefix + '/' + QLatin1String(rel)).isExecutable(), rel);
         // The file Update reads its version from lies beside it.
         QCOMPARE(QFileInfo(prefix + "/lib/sealbrook/Sealbrook.dll").size(),
                  QFileInfo(QStringLiteral(SEALBROOK_BINARY_DIR "/update/Sealbrook.dll")).size());
