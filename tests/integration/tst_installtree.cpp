@@ -143,6 +143,22 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), type);
     }
 
+    // A double click on a container: GIO (which GTK file managers ask)
+    // names the installed desktop entry as the type's application. xdg-mime
+    // is not asked here: its generic lookup splits data folders at blanks,
+    // and this prefix has one.
+    void containersOpenWithSealbrook() {
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        QVERIFY2(!gio.isEmpty(), "gio is missing (tools/install-deps.sh installs libglib2.0-bin)");
+        QTemporaryDir files;
+        const QProcessEnvironment env =
+            MimeEnvironment(files.filePath(QStringLiteral("empty-home")), share + QStringLiteral(":/usr/share"), {});
+        const ProcessResult r = Run(gio, {QStringLiteral("mime"), QStringLiteral("application/x-sealbrook-container")}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
+        const QString firstLine = QString::fromUtf8(r.out).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(firstLine.endsWith(QStringLiteral(": sealbrook.desktop")), qPrintable(r.Describe()));
+    }
+
     // Without the prefix among the data folders the type is unknown: the
     // row above is not passing by accident.
     void mimeTypeNeedsTheInstalledPackage() {

@@ -210,6 +210,14 @@ private Q_SLOTS:
         const ProcessResult r = Run(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
                                     {QStringLiteral("query"), QStringLiteral("filetype"), container}, env);
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("application/x-sealbrook-container"));
+        // A double click opens it with the desktop entry, from the user's
+        // own application folder.
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        const ProcessResult app = Run(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
+                                      {QStringLiteral("query"), QStringLiteral("default"),
+                                       QStringLiteral("application/x-sealbrook-container")},
+                                      env);
+        QCOMPARE(QString::fromUtf8(app.out).trimmed(), QStringLiteral("sealbrook.desktop"));
         QCOMPARE(Integration(s, QStringLiteral("uninstall")).exitCode, 0);
         QVERIFY(!QFileInfo::exists(s.dataHome + "/mime"));
     }
