@@ -45,8 +45,10 @@ endfunction()
 
 _sealbrook_generate(SealbrookEx.in "${_BINDIR}" PROGRAM)
 _sealbrook_generate(sealbrook.desktop.in "${_DATADIR}/applications" FILE)
-_sealbrook_generate(dolphin/sealbrook.desktop.in "${_DATADIR}/kio/servicemenus" FILE)
-_sealbrook_generate(dolphin/sealbrook-containers.desktop.in "${_DATADIR}/kio/servicemenus" FILE)
+# Executable: Dolphin runs service menus from a user's own data folder (a
+# prefix of ~/.local) only when they are.
+_sealbrook_generate(dolphin/sealbrook.desktop.in "${_DATADIR}/kio/servicemenus" PROGRAM)
+_sealbrook_generate(dolphin/sealbrook-containers.desktop.in "${_DATADIR}/kio/servicemenus" PROGRAM)
 foreach(_action encrypt encrypt-mail decrypt mail)
   _sealbrook_generate(nemo/sealbrook-${_action}.nemo_action.in "${_DATADIR}/nemo/actions" FILE)
 endforeach()

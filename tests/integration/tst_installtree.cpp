@@ -69,7 +69,9 @@ private Q_SLOTS:
         for (const QString& rel : ExpectedFiles())
             QVERIFY2(QFileInfo(prefix + '/' + rel).isFile(), qPrintable(rel + " is missing"));
         for (const char* rel : {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration",
-                                "lib/sealbrook/SealbrookEx", "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open"})
+                                "lib/sealbrook/SealbrookEx", "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open",
+                                "share/kio/servicemenus/sealbrook.desktop",
+                                "share/kio/servicemenus/sealbrook-containers.desktop"})
             QVERIFY2(QFileInfo(prefix + '/' + QLatin1String(rel)).isExecutable(), rel);
         // The file Update reads its version from lies beside it.
         QCOMPARE(QFileInfo(prefix + "/lib/sealbrook/Sealbrook.dll").size(),
