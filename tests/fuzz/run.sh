@@ -8,9 +8,10 @@
 # container peversion remoteversion bannerflag commandline (default: all).
 # First every kept finding (regressions/TARGET) is run once; then the target
 # fuzzes from its seeds (seeds/TARGET) and its working corpus in the build
-# folder, which grows from run to run. A finding stops the script with
-# status 1 and is left in BUILD/artifacts/TARGET/. Environment:
-# SEALBROOK_FUZZ_BUILD (build folder, default build-fuzz).
+# folder, which grows from run to run. A finding is left in
+# BUILD/artifacts/TARGET/ and makes the script end with status 1; the logs
+# are in BUILD/fuzz-logs/. Environment: SEALBROOK_FUZZ_BUILD (build folder,
+# default build-fuzz).
 set -euo pipefail
 fuzz_dir=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$fuzz_dir/../.." && pwd)
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
