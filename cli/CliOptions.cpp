@@ -76,6 +76,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             o.mail = true;
         } else if (arg == "-q" || arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--legacy-format") {
+            o.legacyFormat = true;
         } else {
             result.error = CliMessage(text::UNKNOWN_OPTION, arg);
             return result;
@@ -86,6 +88,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         result.error = CliMessage(text::YES_AND_NO);
     } else if (o.mail && o.command != Command::Encrypt) {
         result.error = CliMessage(text::MAIL_ONLY_ENCRYPT);
+    } else if (o.legacyFormat && o.command != Command::Encrypt) {
+        result.error = CliMessage(text::LEGACY_ONLY_ENCRYPT);
     } else if (o.files.empty()) {
         result.error = CliMessage(text::NO_FILES);
     }

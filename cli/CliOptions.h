@@ -16,6 +16,8 @@ struct CliOptions {
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool mail = false;
     bool quiet = false;
+    // encrypt: write legacy containers (they open without the password).
+    bool legacyFormat = false;
 };
 
 struct ParseResult {

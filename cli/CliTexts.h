@@ -35,6 +35,9 @@ inline constexpr app::MessageId YES_NO_HINT = 16;
 inline constexpr app::MessageId PROGRESS_LINE = 17;
 inline constexpr app::MessageId INTERRUPTED = 18;
 inline constexpr app::MessageId YES_WORDS = 19;
+inline constexpr app::MessageId LEGACY_ONLY_ENCRYPT = 20;
+inline constexpr app::MessageId LEGACY_CONTAINER = 21;
+inline constexpr app::MessageId LAST = LEGACY_CONTAINER;  // the highest id in use
 }  // namespace text
 
 // A catalogue text as one line: line breaks become blanks, trailing ones go.

@@ -139,6 +139,8 @@ int RunSealbrook(const std::vector<std::string>& args) {
 
     app::SetErrorBoxPresenter(&window);
     engine::JobOptions options;
+    options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::FormatVersion::V5;
+    options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
     if (o.mail) options.mailHandOff = [](std::vector<std::string> list) { mail::MailEncryptedFiles(std::move(list)); };
     const engine::JobResult result = o.command == Command::Encrypt ? engine::EncryptFiles(window, o.files, options)
                                                                    : engine::DecryptFiles(window, o.files, options);

@@ -104,6 +104,12 @@ void TerminalWindow::ReportFileFailed(int, const engine::PERROR_TYPES_T& error) 
     std::fflush(err_);
 }
 
+void TerminalWindow::WarnLegacyContainer(const std::string& path) {
+    ClearProgressLine();
+    std::fprintf(err_, "%s\n", CliMessage(text::LEGACY_CONTAINER, path).c_str());
+    std::fflush(err_);
+}
+
 void TerminalWindow::ReportJobFinished(app::MessageId) { ClearProgressLine(); }
 
 bool TerminalWindow::AskOverwrite(const std::string& fileName) {

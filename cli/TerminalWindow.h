@@ -33,6 +33,10 @@ public:
     // Error boxes (set-up failures, the mail hand-off): one line each.
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
 
+    // One line for a legacy container the job opened: anyone can open it
+    // without the password, so the user should encrypt it again.
+    void WarnLegacyContainer(const std::string& path);
+
     // Removes the progress line, if one is shown.
     void ClearProgressLine();
 

@@ -27,6 +27,7 @@ public:
     DecryptionJob(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options)
         : window_(window),
           inputs_(inputs),
+          options_(options),
           progress_(window, ProgressKind::Decryption, static_cast<int>(inputs.size()), options.ticks) {}
 
     JobResult Run() {
@@ -125,6 +126,8 @@ private:
         ContainerReader reader(keys_);
         if (const ErrorCode c = reader.ReadHeader(in)) return DataOutcome::Fail(c, input);
         if (const ErrorCode c = reader.CheckPassword(in)) return DataOutcome::Fail(c, input);
+        if (reader.Version() == FormatVersion::Legacy && options_.legacyContainerOpened)
+            options_.legacyContainerOpened(input);
         if (const ErrorCode c = reader.PrepareKey()) return DataOutcome::Fail(c, input);
 
         std::uint64_t size = 0;
@@ -161,6 +164,7 @@ private:
 
     JobWindow& window_;
     const std::vector<std::string>& inputs_;
+    const JobOptions& options_;
     JobProgress progress_;
     DecryptionKeys keys_;
     SecretArray<DECRYPT_BUFFER_SIZE> chunk_;

@@ -12,12 +12,21 @@ namespace engine {
 // the job ends (the mail hand-off, which lives above the engine).
 using MailHandOff = std::function<void(std::vector<std::string> mailList)>;
 
+// Told, on the worker thread, about each legacy container the decryption job
+// has opened with the right password: such a container can be opened
+// without the password by anyone who has it.
+using LegacyContainerNotice = std::function<void(const std::string& containerPath)>;
+
 struct JobOptions {
-    // The format of new containers. Readers take every format they know.
-    FormatVersion writeFormat = FormatVersion::Legacy;
+    // The format of new containers: format 5. Legacy containers store their
+    // own key; they are written only on explicit request, for exchange with
+    // old readers. Readers take every format they know.
+    FormatVersion writeFormat = FormatVersion::V5;
     // Set: the encryption job collects its containers and hands them over
     // at its end ("-x").
     MailHandOff mailHandOff;
+    // Set: the decryption job names every legacy container it opens.
+    LegacyContainerNotice legacyContainerOpened;
     TickSource ticks = SystemTicks();
 };
 

@@ -28,24 +28,28 @@ private Q_SLOTS:
         QTest::addColumn<OverwritePolicy>("overwrite");
         QTest::addColumn<bool>("mail");
         QTest::addColumn<bool>("quiet");
+        QTest::addColumn<bool>("legacyFormat");
         QTest::newRow("plain") << QStringList {"encrypt", "a", "b"} << Command::Encrypt << QStringList {"a", "b"}
-                               << "" << "" << OverwritePolicy::Ask << false << false;
+                               << "" << "" << OverwritePolicy::Ask << false << false << false;
         QTest::newRow("all options")
             << QStringList {"encrypt", "-o", "/out", "--password-file", "-", "-y", "--mail", "-q", "a"}
-            << Command::Encrypt << QStringList {"a"} << "/out" << "-" << OverwritePolicy::Yes << true << true;
+            << Command::Encrypt << QStringList {"a"} << "/out" << "-" << OverwritePolicy::Yes << true << true << false;
         QTest::newRow("long forms with =")
             << QStringList {"decrypt", "--output-dir=/o", "--password-file=/p", "--no", "--quiet", "x.sbk"}
-            << Command::Decrypt << QStringList {"x.sbk"} << "/o" << "/p" << OverwritePolicy::No << false << true;
+            << Command::Decrypt << QStringList {"x.sbk"} << "/o" << "/p" << OverwritePolicy::No << false << true << false;
         QTest::newRow("options after files") << QStringList {"decrypt", "x.sbk", "-n"} << Command::Decrypt
                                              << QStringList {"x.sbk"} << "" << "" << OverwritePolicy::No << false
-                                             << false;
+                                             << false << false;
         QTest::newRow("-- ends the options") << QStringList {"encrypt", "--", "-y", "--help"} << Command::Encrypt
                                              << QStringList {"-y", "--help"} << "" << ""
-                                             << OverwritePolicy::Ask << false << false;
+                                             << OverwritePolicy::Ask << false << false << false;
         QTest::newRow("help anywhere") << QStringList {"encrypt", "a", "--help"} << Command::Help << QStringList {}
-                                       << "" << "" << OverwritePolicy::Ask << false << false;
+                                       << "" << "" << OverwritePolicy::Ask << false << false << false;
+        QTest::newRow("old container format") << QStringList {"encrypt", "--legacy-format", "a"} << Command::Encrypt
+                                              << QStringList {"a"} << "" << "" << OverwritePolicy::Ask << false
+                                              << false << true;
         QTest::newRow("nothing") << QStringList {} << Command::Help << QStringList {} << "" << ""
-                                 << OverwritePolicy::Ask << false << false;
+                                 << OverwritePolicy::Ask << false << false << false;
     }
     void parse() {
         QFETCH(QStringList, args);
@@ -56,6 +60,7 @@ private Q_SLOTS:
         QFETCH(OverwritePolicy, overwrite);
         QFETCH(bool, mail);
         QFETCH(bool, quiet);
+        QFETCH(bool, legacyFormat);
         const ParseResult r = ParseArguments(V(args));
         QCOMPARE(QString::fromStdString(r.error), QString());
         QCOMPARE(r.options.command, command);
@@ -65,6 +70,7 @@ private Q_SLOTS:
         QCOMPARE(r.options.overwrite, overwrite);
         QCOMPARE(r.options.mail, mail);
         QCOMPARE(r.options.quiet, quiet);
+        QCOMPARE(r.options.legacyFormat, legacyFormat);
     }
 
     void errors_data() {
@@ -79,6 +85,8 @@ private Q_SLOTS:
         QTest::newRow("yes and no") << QStringList {"encrypt", "-y", "-n", "a"} << "-y and -n exclude each other";
         QTest::newRow("mail with decrypt") << QStringList {"decrypt", "--mail", "a"}
                                            << "--mail works only with encrypt";
+        QTest::newRow("old format with decrypt") << QStringList {"decrypt", "--legacy-format", "a.sbk"}
+                                                 << "--legacy-format works only with encrypt";
     }
     void errors() {
         QFETCH(QStringList, args);
@@ -121,7 +129,7 @@ private Q_SLOTS:
 
     // Both tables hold every text the tool uses.
     void bothLanguagesComplete() {
-        for (app::MessageId id = text::HELP; id <= text::YES_WORDS; ++id) {
+        for (app::MessageId id = text::HELP; id <= text::LAST; ++id) {
             QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
             QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
         }

@@ -77,8 +77,14 @@ private Q_SLOTS:
         QVERIFY(r.out.contains("sealbrook encrypt [options] FILE..."));
         QVERIFY(r.out.contains("--password-file FILE"));
         QVERIFY(r.out.contains("130"));
+        // The old format is there only on request, and its help says why.
+        QVERIFY(r.out.contains("--legacy-format"));
+        QVERIFY(r.out.simplified().contains("such containers can be opened without the password and exist only for "
+                                            "exchange with old readers"));
         const Result ko = Run({"--help"}, {}, {"LANG=ko_KR.UTF-8"});
         QVERIFY(ko.out.contains(QString::fromUtf8("사용법")));
+        QVERIFY(ko.out.contains("--legacy-format"));
+        QVERIFY(ko.out.simplified().contains(QString::fromUtf8("비밀번호 없이도 열 수 있으며")));
     }
 
     void usageErrors_data() {
@@ -176,14 +182,52 @@ private Q_SLOTS:
         QCOMPARE(Entries(d), (QStringList {"a", "a.sbk"}));
     }
 
-    // A set-up failure ends the job with its message alone: status 2.
+    // A set-up failure ends the job with its message alone: status 2. The
+    // old format hashes the password in the system's code page, and a code
+    // page that does not exist cannot hash it (1002). (Format 5 takes the
+    // UTF-8 bytes; its set-up failure is run in-process, tst_clijob.)
     void setupFailure() {
         const QString d = Folder("setup");
         QVERIFY(Write(d + "/a", "a"));
-        const Result r = Run({"encrypt", "--password-file", pwFile, d + "/a"}, {}, {"SEALBROOK_ANSI_CODEPAGE=none"});
+        const Result r = Run({"encrypt", "--legacy-format", "--password-file", pwFile, d + "/a"}, {},
+                             {"SEALBROOK_ANSI_CODEPAGE=none"});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.startsWith("sealbrook: Error(1002)"), qPrintable(r.err));
         QCOMPARE(Entries(d), QStringList {"a"});
+    }
+
+    // New containers are format 5; --legacy-format writes the old format,
+    // and decrypting prints one warning line per old container opened (not
+    // for format 5, not for an old container whose password is wrong).
+    void containerFormats() {
+        const QString d = Folder("formats"), out = Folder("formats-out");
+        for (const char* n : {"new", "old1", "old2"}) QVERIFY(Write(d + "/" + n, QByteArray(n) + " contents"));
+        QCOMPARE(Run({"encrypt", "--password-file", pwFile, d + "/new"}).status, 0);
+        QCOMPARE(Run({"encrypt", "--legacy-format", "--password-file", pwFile, d + "/old1", d + "/old2"}).status, 0);
+        QCOMPARE(quint8(Read(d + "/new.sbk").at(3)), quint8(5));
+        QCOMPARE(quint8(Read(d + "/old1.sbk").at(3)), quint8(2));
+        QCOMPARE(quint8(Read(d + "/old2.sbk").at(3)), quint8(2));
+
+        const QString warning =
+            "Warning: this file uses the old format, which can be opened without the password; encrypt it again: ";
+        Result r = Run({"decrypt", "--password-file", pwFile, "-o", out, d + "/old1.sbk", d + "/new.sbk",
+                        d + "/old2.sbk"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts),
+                 (QStringList {warning + d + "/old1.sbk", warning + d + "/old2.sbk"}));
+        QCOMPARE(Read(out + "/old2"), QByteArray("old2 contents"));
+        QCOMPARE(Read(out + "/new"), QByteArray("new contents"));
+
+        const QString koOut = Folder("formats-out-ko");
+        r = Run({"decrypt", "--password-file", pwFile, "-o", koOut, d + "/old1.sbk"}, {}, {"LANG=ko_KR.UTF-8"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QString::fromUtf8("경고: 이 파일은 비밀번호 없이도 열 수 있는 옛 형식입니다. "
+                                          "다시 암호화하십시오: ") + d + "/old1.sbk\n");
+
+        const QString wrongOut = Folder("formats-out-wrong");
+        r = Run({"decrypt", "--password-file", "-", "-o", wrongOut, d + "/old1.sbk"}, "not it\n");
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "Error(1017): Passwords do not match " + d + "/old1.sbk\n");
     }
 
     // --mail hands the containers to the mail command found on PATH.

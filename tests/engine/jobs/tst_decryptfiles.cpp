@@ -27,7 +27,7 @@ constexpr char PASSWORD[] = "correct horse";
 // Encrypts `plain` into `folder/NAME.sbk` (through a scratch file) and
 // returns the container's path.
 QString MakeContainer(const QString& folder, const QString& name, const QByteArray& plain,
-                      FormatVersion format = FormatVersion::Legacy) {
+                      FormatVersion format = FormatVersion::V5) {
     QTemporaryDir scratch;
     const QString source = scratch.filePath(name);
     WriteFile(source, plain);
@@ -38,6 +38,14 @@ QString MakeContainer(const QString& folder, const QString& name, const QByteArr
     options.writeFormat = format;
     engine::EncryptFiles(window, {S(source)}, options);
     return WithSeparator(folder) + name + ".sbk";
+}
+
+// The jobs behave alike in both formats: tests that do not depend on the
+// format run once per format.
+void AddFormatRows() {
+    QTest::addColumn<FormatVersion>("format");
+    QTest::newRow("legacy") << FormatVersion::Legacy;
+    QTest::newRow("format 5") << FormatVersion::V5;
 }
 
 JobResult Decrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
@@ -85,7 +93,7 @@ class TestDecryptFiles : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        engine::testing::SetWrittenKdfCost(10);
+        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);
     }
     void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
 
@@ -116,11 +124,7 @@ private Q_SLOTS:
 
     // The wrong password: 1017 for every container, before any plain byte;
     // no output at all.
-    void wrongPassword_data() {
-        QTest::addColumn<FormatVersion>("format");
-        QTest::newRow("legacy") << FormatVersion::Legacy;
-        QTest::newRow("format 5") << FormatVersion::V5;
-    }
+    void wrongPassword_data() { AddFormatRows(); }
     void wrongPassword() {
         QFETCH(FormatVersion, format);
         const QString in = Folder(QString("wrong-in-%1").arg(int(format)));
@@ -165,7 +169,20 @@ private Q_SLOTS:
         QVERIFY(WriteFile(out + "/data.bin", "the user's old file"));
         RecordingWindow window;
         window.overwriteAnswer = [](const std::string&) { return true; };
-        const JobResult r = Decrypt(window, {c}, out + "/");
+        // While the data is restored the plain bytes go to the temporary
+        // file only: the final name keeps the old file at every refresh.
+        int refreshes = 0;
+        bool oldFileKept = true;
+        window.onProgress = [&](RecordingWindow&, const engine::ProgressReport&) {
+            ++refreshes;
+            oldFileKept = oldFileKept && ReadFile(out + "/data.bin") == "the user's old file";
+        };
+        std::uint32_t now = 0;
+        JobOptions options;
+        options.ticks = [&now] { return now += 300; };
+        const JobResult r = Decrypt(window, {c}, out + "/", PASSWORD, options);
+        QVERIFY(oldFileKept);
+        QVERIFY(refreshes >= 3);
         QCOMPARE(r.failed, 1);
         QVERIFY2(codes.contains(window.FailureCodes().at(0)), qPrintable(QString::number(window.FailureCodes().at(0))));
         QCOMPARE(Entries(out), QStringList {"data.bin"});
@@ -199,9 +216,12 @@ private Q_SLOTS:
         }
     }
 
+    void emptyFileContainer_data() { AddFormatRows(); }
     void emptyFileContainer() {
-        const QString in = Folder("empty-in"), out = Folder("empty-out");
-        const QString c = MakeContainer(in, "e", "");
+        QFETCH(FormatVersion, format);
+        const QString in = Folder(QString("empty-in-%1").arg(int(format)));
+        const QString out = Folder(QString("empty-out-%1").arg(int(format)));
+        const QString c = MakeContainer(in, "e", "", format);
         QCOMPARE(QFileInfo(c).size(), qint64(195));
         RecordingWindow window;
         const JobResult r = Decrypt(window, {c}, out + "/");
@@ -213,9 +233,12 @@ private Q_SLOTS:
     }
 
     // The 307-byte container of a 100-byte file: one chunk, shown at 100.
+    void smallContainerRefreshesAtFull_data() { AddFormatRows(); }
     void smallContainerRefreshesAtFull() {
-        const QString in = Folder("small-in"), out = Folder("small-out");
-        const QString c = MakeContainer(in, "h", Pattern(100));
+        QFETCH(FormatVersion, format);
+        const QString in = Folder(QString("small-in-%1").arg(int(format)));
+        const QString out = Folder(QString("small-out-%1").arg(int(format)));
+        const QString c = MakeContainer(in, "h", Pattern(100), format);
         QCOMPARE(QFileInfo(c).size(), qint64(307));
         RecordingWindow window;
         Decrypt(window, {c}, out + "/");
@@ -285,11 +308,14 @@ private Q_SLOTS:
 
     // Cancel during container 2 of 3: its plain output goes, container 3 is
     // not opened.
+    void cancelDuringSecondOfThree_data() { AddFormatRows(); }
     void cancelDuringSecondOfThree() {
-        const QString in = Folder("cancel-in"), out = Folder("cancel-out");
-        const QString a = MakeContainer(in, "a", Pattern(20000, 1));
-        const QString b = MakeContainer(in, "b", Pattern(20000, 2));
-        const QString c = MakeContainer(in, "c", Pattern(20000, 3));
+        QFETCH(FormatVersion, format);
+        const QString in = Folder(QString("cancel-in-%1").arg(int(format)));
+        const QString out = Folder(QString("cancel-out-%1").arg(int(format)));
+        const QString a = MakeContainer(in, "a", Pattern(20000, 1), format);
+        const QString b = MakeContainer(in, "b", Pattern(20000, 2), format);
+        const QString c = MakeContainer(in, "c", Pattern(20000, 3), format);
         RecordingWindow window;
         window.onProgress = [&](RecordingWindow& w, const engine::ProgressReport& report) {
             if (report.fileIndex == 2 && report.filePercent >= 30) w.cancelRequested.Set();
@@ -304,19 +330,26 @@ private Q_SLOTS:
         QCOMPARE(window.rowState[1], std::string("Processing"));
         QCOMPARE(window.events.back(), std::string("finished 48"));
         QCOMPARE(window.events[window.events.size() - 3], std::string("started 2"));
+        QVERIFY(TemporaryLeftovers(out).isEmpty());
     }
 
     // Writes of the plain output fail as on a full disk: 3003 with the
     // output path, nothing left, the old file intact.
     void fullDisk_data() {
+        QTest::addColumn<FormatVersion>("format");
         QTest::addColumn<int>("size");
-        QTest::newRow("while writing") << 1000000;
-        QTest::newRow("at the end") << 200000;
+        for (const FormatVersion format : {FormatVersion::Legacy, FormatVersion::V5}) {
+            const char* name = format == FormatVersion::V5 ? "format 5" : "legacy";
+            QTest::addRow("%s, while writing", name) << format << 1000000;
+            QTest::addRow("%s, at the end", name) << format << 200000;
+        }
     }
     void fullDisk() {
+        QFETCH(FormatVersion, format);
         QFETCH(int, size);
-        const QString in = Folder(QString("full-in-%1").arg(size)), out = Folder(QString("full-out-%1").arg(size));
-        const QString c = MakeContainer(in, "big", Pattern(size));
+        const QString tag = QString("%1-%2").arg(size).arg(int(format));
+        const QString in = Folder("full-in-" + tag), out = Folder("full-out-" + tag);
+        const QString c = MakeContainer(in, "big", Pattern(size), format);
         QVERIFY(WriteFile(out + "/big", "old"));
         RecordingWindow window;
         window.overwriteAnswer = [](const std::string&) { return true; };
@@ -330,6 +363,29 @@ private Q_SLOTS:
         QCOMPARE(window.failureTexts[0], S(out + "/big"));  // no catalogue text for 3003
         QCOMPARE(Entries(out), QStringList {"big"});
         QCOMPARE(ReadFile(out + "/big"), QByteArray("old"));
+    }
+
+    // Each legacy container opened with the right password is named to the
+    // caller (the command-line tool warns about it); format 5 containers and
+    // containers that stay shut are not.
+    void legacyContainersNamed() {
+        const QString in = Folder("named-in"), out = Folder("named-out"), wrong = Folder("named-wrong");
+        const QString old1 = MakeContainer(in, "old1", "one", FormatVersion::Legacy);
+        const QString fresh = MakeContainer(in, "new", "two", FormatVersion::V5);
+        const QString old2 = MakeContainer(in, "old2", "", FormatVersion::Legacy);
+        std::vector<std::string> named;
+        JobOptions options;
+        options.legacyContainerOpened = [&named](const std::string& path) { named.push_back(path); };
+        RecordingWindow window;
+        const JobResult r = Decrypt(window, {old1, fresh, old2}, out + "/", PASSWORD, options);
+        QCOMPARE(r.completed, 3);
+        QCOMPARE(named, (std::vector<std::string> {S(old1), S(old2)}));
+
+        named.clear();
+        RecordingWindow refused;
+        Decrypt(refused, {old1, fresh}, wrong + "/", "wrong horse", options);
+        QCOMPARE(refused.FailureCodes(), (std::vector<unsigned> {1017, 1017}));
+        QVERIFY(named.empty());
     }
 
     void setupFailure() {

@@ -31,6 +31,20 @@ std::vector<std::string> Paths(const QStringList& list) {
     return v;
 }
 
+// The jobs behave alike in both formats: tests that do not depend on the
+// format run once per format.
+void AddFormatRows() {
+    QTest::addColumn<FormatVersion>("format");
+    QTest::newRow("legacy") << FormatVersion::Legacy;
+    QTest::newRow("format 5") << FormatVersion::V5;
+}
+
+JobOptions WithFormat(FormatVersion format) {
+    JobOptions options;
+    options.writeFormat = format;
+    return options;
+}
+
 JobResult Encrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
                   const JobOptions& options = {}) {
     window.password.Assign(PASSWORD);
@@ -90,17 +104,13 @@ class TestEncryptFiles : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        engine::testing::SetWrittenKdfCost(10);  // keeps format 5 quick
+        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);  // keeps format 5 quick
     }
     void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
 
     // Two files into their own folder: NAME.sbk beside them, originals kept,
     // a round trip gives the same bytes; container size 195 + N.
-    void twoFilesRoundTrip_data() {
-        QTest::addColumn<FormatVersion>("format");
-        QTest::newRow("legacy") << FormatVersion::Legacy;
-        QTest::newRow("format 5") << FormatVersion::V5;
-    }
+    void twoFilesRoundTrip_data() { AddFormatRows(); }
     void twoFilesRoundTrip() {
         QFETCH(FormatVersion, format);
         const QString data = Folder(QString("roundtrip-%1").arg(int(format)));
@@ -137,6 +147,18 @@ private Q_SLOTS:
         QVERIFY(ok);
     }
 
+    // Without a format named, new containers are format 5 with the job's
+    // scrypt cost.
+    void formatFiveByDefault() {
+        const QString data = Folder("default-format");
+        QVERIFY(WriteFile(data + "/a", "abc"));
+        RecordingWindow window;
+        QCOMPARE(Encrypt(window, {data + "/a"}, data + "/").completed, 1);
+        const QByteArray c = ReadFile(data + "/a.sbk");
+        QCOMPARE(c.left(7), QByteArray("SBK\x05\x01\x0a\x02", 7));
+        QCOMPARE(JobOptions().writeFormat, FormatVersion::V5);
+    }
+
     // The folder text is used as it stands: without a separator the file
     // name is appended to it directly.
     void folderWithoutSeparator() {
@@ -148,23 +170,27 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(data + "/outa.txt.sbk"));
     }
 
+    void emptyFileGives195BytesWithoutRefresh_data() { AddFormatRows(); }
     void emptyFileGives195BytesWithoutRefresh() {
-        const QString data = Folder("empty");
+        QFETCH(FormatVersion, format);
+        const QString data = Folder(QString("empty-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/e", ""));
         RecordingWindow window;
-        const JobResult r = Encrypt(window, {data + "/e"}, data + "/");
+        const JobResult r = Encrypt(window, {data + "/e"}, data + "/", WithFormat(format));
         QCOMPARE(r.completed, 1);
         QCOMPARE(QFileInfo(data + "/e.sbk").size(), qint64(195));
         QCOMPARE(window.Count("progress"), 0);
         QCOMPARE(window.rowState[0], std::string("Complete"));
-        QCOMPARE(Restore(data + "/e.sbk", Folder("empty-back")), QByteArray());
+        QCOMPARE(Restore(data + "/e.sbk", Folder(QString("empty-back-%1").arg(int(format)))), QByteArray());
     }
 
+    void tenByteFileRefreshesOnce_data() { AddFormatRows(); }
     void tenByteFileRefreshesOnce() {
-        const QString data = Folder("ten");
+        QFETCH(FormatVersion, format);
+        const QString data = Folder(QString("ten-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/t", "0123456789"));
         RecordingWindow window;
-        Encrypt(window, {data + "/t"}, data + "/");
+        Encrypt(window, {data + "/t"}, data + "/", WithFormat(format));
         QCOMPARE(window.progress.size(), std::size_t(1));
         QCOMPARE(window.progress[0].filePercent, 100u);
         QCOMPARE(window.progress[0].overallPercent, std::uint64_t(100));
@@ -176,11 +202,14 @@ private Q_SLOTS:
 
     // Four files, the second one missing: the last refreshes show 25, 50
     // (file 3) and 75; the failure adds nothing.
+    void overallPercentWithAFailure_data() { AddFormatRows(); }
     void overallPercentWithAFailure() {
-        const QString data = Folder("four");
+        QFETCH(FormatVersion, format);
+        const QString data = Folder(QString("four-%1").arg(int(format)));
         for (const char* n : {"1", "3", "4"}) QVERIFY(WriteFile(data + "/" + n, Pattern(3000)));
         RecordingWindow window;
-        const JobResult r = Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/");
+        const JobResult r =
+            Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/", WithFormat(format));
         QCOMPARE(r.completed, 3);
         QCOMPARE(r.failed, 1);
         std::vector<std::uint64_t> lastOverall;
@@ -276,15 +305,20 @@ private Q_SLOTS:
     // or when the last buffer is written at the end (3017). No temporary
     // file remains and the container the user agreed to replace is intact.
     void fullDisk_data() {
+        QTest::addColumn<FormatVersion>("format");
         QTest::addColumn<int>("size");
         QTest::addColumn<unsigned>("code");
-        QTest::newRow("while writing the data") << 1000000 << 3016u;
-        QTest::newRow("at the end") << 200000 << 3017u;
+        for (const FormatVersion format : {FormatVersion::Legacy, FormatVersion::V5}) {
+            const char* name = format == FormatVersion::V5 ? "format 5" : "legacy";
+            QTest::addRow("%s, while writing the data", name) << format << 1000000 << 3016u;
+            QTest::addRow("%s, at the end", name) << format << 200000 << 3017u;
+        }
     }
     void fullDisk() {
+        QFETCH(FormatVersion, format);
         QFETCH(int, size);
         QFETCH(unsigned, code);
-        const QString data = Folder(QString("full-%1").arg(size));
+        const QString data = Folder(QString("full-%1-%2").arg(size).arg(int(format)));
         QVERIFY(WriteFile(data + "/big", Pattern(size)));
         QVERIFY(WriteFile(data + "/big.sbk", "precious old container"));
         QVERIFY(WriteFile(data + "/small", "tiny"));
@@ -294,7 +328,7 @@ private Q_SLOTS:
         {
             FileSizeLimit limit(100000);
             QVERIFY(limit.ok());
-            r = Encrypt(window, {data + "/big", data + "/small"}, data + "/");
+            r = Encrypt(window, {data + "/big", data + "/small"}, data + "/", WithFormat(format));
         }
         QCOMPARE(window.FailureCodes(), std::vector<unsigned> {code});
         QCOMPARE(window.failures[0].second.path, S(data + "/big.sbk"));
@@ -306,8 +340,10 @@ private Q_SLOTS:
 
     // A confirmed cancel during file 2 of 4: its temporary file goes, files 3
     // and 4 are not opened, the job ends normally.
+    void cancelDuringSecondOfFour_data() { AddFormatRows(); }
     void cancelDuringSecondOfFour() {
-        const QString data = Folder("cancel");
+        QFETCH(FormatVersion, format);
+        const QString data = Folder(QString("cancel-%1").arg(int(format)));
         for (const char* n : {"1", "2", "3", "4"}) QVERIFY(WriteFile(data + "/" + n, Pattern(20000)));
         QVERIFY(WriteFile(data + "/2.sbk", "old 2"));
         RecordingWindow window;
@@ -320,7 +356,7 @@ private Q_SLOTS:
             }
         };
         std::uint32_t now = 0;
-        JobOptions options;
+        JobOptions options = WithFormat(format);
         options.ticks = [&now] { return now += 300; };  // every chunk is refreshed
         const JobResult r = Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/", options);
         QVERIFY(r.cancelled);
@@ -344,25 +380,32 @@ private Q_SLOTS:
     // A failing set-up ends the job with the message alone, touches no
     // file and leaves the password as it was.
     void setupFailure_data() {
+        QTest::addColumn<FormatVersion>("format");
         QTest::addColumn<int>("step");
         QTest::addColumn<unsigned>("code");
         QTest::addColumn<bool>("passwordEmptied");
         using engine::testing::Step;
-        QTest::newRow("provider") << int(Step::AcquireProvider) << 1000u << false;
-        QTest::newRow("password hash") << int(Step::CreatePasswordHash) << 1001u << false;
-        QTest::newRow("salt") << int(Step::GenerateSalt) << 1003u << false;
-        QTest::newRow("hash value") << int(Step::HashValueRead) << 1007u << true;
+        const FormatVersion legacy = FormatVersion::Legacy, v5 = FormatVersion::V5;
+        QTest::newRow("legacy, provider") << legacy << int(Step::AcquireProvider) << 1000u << false;
+        QTest::newRow("legacy, password hash") << legacy << int(Step::CreatePasswordHash) << 1001u << false;
+        QTest::newRow("legacy, password bytes") << legacy << int(Step::HashPasswordBytes) << 1002u << false;
+        QTest::newRow("legacy, salt") << legacy << int(Step::GenerateSalt) << 1003u << false;
+        QTest::newRow("legacy, hash value") << legacy << int(Step::HashValueRead) << 1007u << true;
+        QTest::newRow("format 5, provider") << v5 << int(Step::AcquireProvider) << 1000u << false;
+        QTest::newRow("format 5, salt") << v5 << int(Step::GenerateSalt) << 1003u << false;
+        QTest::newRow("format 5, key derivation") << v5 << int(Step::HashPasswordBytes) << 1002u << false;
     }
     void setupFailure() {
+        QFETCH(FormatVersion, format);
         QFETCH(int, step);
         QFETCH(unsigned, code);
         QFETCH(bool, passwordEmptied);
-        const QString data = Folder(QString("setup-%1").arg(step));
+        const QString data = Folder(QString("setup-%1-%2").arg(step).arg(int(format)));
         QVERIFY(WriteFile(data + "/a", "x"));
         RecordingErrorBoxes boxes;
         RecordingWindow window;
         std::vector<std::string> mailed {"sentinel"};
-        JobOptions options;
+        JobOptions options = WithFormat(format);
         options.mailHandOff = [&](std::vector<std::string> list) { mailed = std::move(list); };
         JobResult r;
         {
@@ -381,28 +424,36 @@ private Q_SLOTS:
     // A failing step of one file: its code and path, no output left, the
     // next file done.
     void fileStepFailure_data() {
+        QTest::addColumn<FormatVersion>("format");
         QTest::addColumn<int>("step");
         QTest::addColumn<unsigned>("code");
         QTest::addColumn<bool>("outputPath");
         using engine::testing::Step;
-        QTest::newRow("key") << int(Step::DeriveKey) << 1008u << false;
-        QTest::newRow("iv") << int(Step::GenerateIv) << 1010u << false;
-        QTest::newRow("data digest") << int(Step::CreateDataDigest) << 1001u << false;
-        QTest::newRow("hash chunk") << int(Step::HashChunk) << 1013u << false;
-        QTest::newRow("encrypt chunk") << int(Step::EncryptChunk) << 3018u << false;
-        QTest::newRow("encrypt digest") << int(Step::EncryptDigest) << 3019u << true;
+        for (const FormatVersion format : {FormatVersion::Legacy, FormatVersion::V5}) {
+            const char* name = format == FormatVersion::V5 ? "format 5" : "legacy";
+            QTest::addRow("%s, key", name) << format << int(Step::DeriveKey) << 1008u << false;
+            QTest::addRow("%s, iv", name) << format << int(Step::GenerateIv) << 1010u << false;
+            QTest::addRow("%s, data digest", name) << format << int(Step::CreateDataDigest) << 1001u << false;
+            QTest::addRow("%s, hash chunk", name) << format << int(Step::HashChunk) << 1013u << false;
+            QTest::addRow("%s, encrypt chunk", name) << format << int(Step::EncryptChunk) << 3018u << false;
+        }
+        // Legacy: the SHA-1 digest is encrypted as a message of its own.
+        QTest::newRow("legacy, encrypt digest") << FormatVersion::Legacy << int(Step::EncryptDigest) << 3019u << true;
+        // Format 5: the MAC's value (the counterpart of reading the digest).
+        QTest::newRow("format 5, MAC value") << FormatVersion::V5 << int(Step::HashValueRead) << 1007u << false;
     }
     void fileStepFailure() {
+        QFETCH(FormatVersion, format);
         QFETCH(int, step);
         QFETCH(unsigned, code);
         QFETCH(bool, outputPath);
-        const QString data = Folder(QString("step-%1").arg(step));
+        const QString data = Folder(QString("step-%1-%2").arg(step).arg(int(format)));
         QVERIFY(WriteFile(data + "/a", Pattern(5000)));
         RecordingWindow window;
         JobResult r;
         {
             engine::testing::ScopedStepFailure failure(static_cast<engine::testing::Step>(step));
-            r = Encrypt(window, {data + "/a"}, data + "/");
+            r = Encrypt(window, {data + "/a"}, data + "/", WithFormat(format));
         }
         QCOMPARE(window.FailureCodes(), std::vector<unsigned> {code});
         QCOMPARE(window.failures[0].second.path, S(outputPath ? data + "/a.sbk" : data + "/a"));
