@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "platform/KeyStore.h"
 
 using platform::KeyStore;
@@ -88,7 +90,12 @@ private Q_SLOTS:
         QCOMPARE(*store.QueryDword(kKey, "AutoExit"), 0u);
         QCOMPARE(*store.QueryDword(kKey, "Other"), 7u);
         QCOMPARE(*store.QueryDword("A", "x"), 1u);
-        // No temporary file is left beside it.
+        // The file keeps its mode; no temporary file is left beside it.
+        QVERIFY(::chmod(file.toLocal8Bit().constData(), 0644) == 0);
+        QVERIFY(store.SetDword(kKey, "AutoExit", 1));
+        struct stat st {};
+        QVERIFY(::stat(file.toLocal8Bit().constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
