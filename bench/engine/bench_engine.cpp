@@ -1,15 +1,35 @@
 // Throughput of the engine's jobs on a large file held in the page cache,
-// beside OpenSSL's raw AES-256-CBC and SHA-1 rates on the same machine, and
-// the process's peak memory. Not run by the tests.
+// beside OpenSSL's raw rates measured in the same run, and the peak memory
+// of the command-line tool. Not run by the tests.
 //
-//   bench_engine [--size MIB] [--dir FOLDER] [--no-format5]
+//   bench_engine [--size MIB] [--dir FOLDER] [--rounds N] [--no-format5] [--no-cli]
 //
 // The folder defaults to /dev/shm (so that the jobs' final flush to disk
 // does not measure the disk), else $TMPDIR or /tmp.
+//
+// What is measured:
+// - Raw rates, one core, 64 KiB calls: AES-256-CBC encryption (the limit of
+//   both formats' encryption: the CBC chain is serial), SHA-1 (what legacy
+//   decryption digests) and HMAC-SHA-256 (format 5's MAC). Each raw rate is
+//   taken right before and right after the engine figure it is compared
+//   with, and the two are averaged, so that a change in the machine's load
+//   during the run touches both sides alike.
+// - Engine rates: one file through EncryptFiles / DecryptFiles, timed from
+//   the start of the file's data (the job reads its tick source there, after
+//   the header, the key derivation and the password check) to the file's
+//   completion (the output renamed into place): the fixed costs, set-up and
+//   scrypt, are left out.
+// - Goal: encryption >= 0.8 x raw AES encryption; decryption >= 0.8 x the raw
+//   rate of its digest.
+// - Peak memory: the sealbrook program (maximum resident set of the child)
+//   encrypting and decrypting a 16 MiB and the big file in both formats;
+//   format 5 also shown less scrypt's own buffer.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,26 +38,38 @@
 #include <string>
 #include <vector>
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "engine/crypto/Kdf.h"
+#include "engine/format/ContainerFormat.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
 #include "engine/jobs/StagedOutput.h"
+#include "engine/progress/TickSource.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr char PASSWORD[] = "benchmark password";
 
-// A window that shows nothing and keeps whatever exists.
-class SilentWindow final : public engine::JobWindow {
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double MiBPerSecond(std::uint64_t bytes, double seconds) { return seconds > 0 ? bytes / 1048576.0 / seconds : 0; }
+
+// A window that shows nothing, answers Yes, and notes when the one file's
+// data starts and when the file is complete.
+class TimingWindow final : public engine::JobWindow {
 public:
     void SetRowProgress(int, std::uint32_t) override {}
     void UpdateTrayTip(const std::string&) override {}
-    void ReportFileStarted(int) override {}
-    void ReportProgress(const engine::ProgressReport&) override { ++refreshes; }
+    void ReportFileStarted(int) override { inFile_ = true; }
+    void ReportProgress(const engine::ProgressReport&) override {}
     void ReportFileSkipped(const engine::SkipReport&) override {}
-    void ReportFileCompleted(int) override { ++completed; }
+    void ReportFileCompleted(int) override {
+        completedAt_ = Clock::now();
+        ++completed_;
+    }
     void ReportFileFailed(int, const engine::PERROR_TYPES_T& e) override {
         std::fprintf(stderr, "failed: %u %s\n", e.code, e.path.c_str());
     }
@@ -45,21 +77,27 @@ public:
     void ReportJobFinished(app::MessageId) override {}
     void SetBackgroundBitmap(int) override {}
     bool AskOverwrite(const std::string&) override { return true; }
-    int refreshes = 0;
-    int completed = 0;
+
+    // The job's tick source: the first reading inside the file is the start
+    // of its data.
+    engine::TickSource Ticks() {
+        return [this, base = engine::SystemTicks()] {
+            if (inFile_ && !dataSeen_) {
+                dataSeen_ = true;
+                dataAt_ = Clock::now();
+            }
+            return base();
+        };
+    }
+    bool Ok() const { return completed_ == 1 && dataSeen_; }
+    double DataSeconds() const { return Seconds(dataAt_, completedAt_); }
+
+private:
+    bool inFile_ = false;
+    bool dataSeen_ = false;
+    int completed_ = 0;
+    Clock::time_point dataAt_ {}, completedAt_ {};
 };
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double MiBPerSecond(std::uint64_t bytes, double seconds) { return bytes / 1048576.0 / seconds; }
-
-long PeakKiB() {
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 bool MakeFile(const std::string& path, std::uint64_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -75,98 +113,104 @@ bool MakeFile(const std::string& path, std::uint64_t size) {
     return std::fclose(f) == 0;
 }
 
-// Reads the file once so that it sits in the page cache.
-void Warm(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return;
-    std::vector<char> block(1 << 20);
-    while (std::fread(block.data(), 1, block.size(), f) > 0) {
-    }
-    std::fclose(f);
-}
+// The raw rates: about `total` bytes through one context, 64 KiB per call.
+constexpr std::size_t RAW_CALL = 64 * 1024;
 
-// OpenSSL's AES-256-CBC over `total` bytes, `callSize` bytes per call.
-double RawAes(std::uint64_t total, std::size_t callSize) {
-    std::vector<unsigned char> buffer(callSize + 16);
-    RAND_bytes(buffer.data(), static_cast<int>(callSize));
+double RawAesEncrypt(std::uint64_t total) {
+    std::vector<unsigned char> buffer(RAW_CALL);
+    RAND_bytes(buffer.data(), static_cast<int>(buffer.size()));
     unsigned char key[32], iv[16];
     RAND_bytes(key, sizeof key);
     RAND_bytes(iv, sizeof iv);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv);
-    const auto start = Clock::now();
-    for (std::uint64_t done = 0; done < total; done += callSize) {
-        int out = 0;
-        EVP_EncryptUpdate(ctx.get(), buffer.data(), &out, buffer.data(), static_cast<int>(callSize));
-    }
-    return MiBPerSecond(total, Seconds(start));
-}
-
-double RawAesDecrypt(std::uint64_t total, std::size_t callSize) {
-    std::vector<unsigned char> buffer(callSize + 16);
-    RAND_bytes(buffer.data(), static_cast<int>(callSize));
-    unsigned char key[32], iv[16];
-    RAND_bytes(key, sizeof key);
-    RAND_bytes(iv, sizeof iv);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv);
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     const auto start = Clock::now();
-    for (std::uint64_t done = 0; done < total; done += callSize) {
+    for (std::uint64_t done = 0; done < total; done += RAW_CALL) {
         int out = 0;
-        EVP_DecryptUpdate(ctx.get(), buffer.data(), &out, buffer.data(), static_cast<int>(callSize));
+        EVP_EncryptUpdate(ctx.get(), buffer.data(), &out, buffer.data(), static_cast<int>(RAW_CALL));
     }
-    return MiBPerSecond(total, Seconds(start));
+    return MiBPerSecond(total, Seconds(start, Clock::now()));
 }
 
-double RawSha1(std::uint64_t total, std::size_t callSize) {
-    std::vector<unsigned char> buffer(callSize);
-    RAND_bytes(buffer.data(), static_cast<int>(callSize));
+double RawDigest(std::uint64_t total, const EVP_MD* md) {
+    std::vector<unsigned char> buffer(RAW_CALL);
+    RAND_bytes(buffer.data(), static_cast<int>(buffer.size()));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr);
+    EVP_DigestInit_ex(ctx.get(), md, nullptr);
     const auto start = Clock::now();
-    for (std::uint64_t done = 0; done < total; done += callSize) EVP_DigestUpdate(ctx.get(), buffer.data(), callSize);
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx.get(), md, &len);
-    return MiBPerSecond(total, Seconds(start));
+    for (std::uint64_t done = 0; done < total; done += RAW_CALL) EVP_DigestUpdate(ctx.get(), buffer.data(), RAW_CALL);
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx.get(), value, &length);
+    return MiBPerSecond(total, Seconds(start, Clock::now()));
 }
 
-struct JobFigures {
-    double encrypt = 0;
-    double decrypt = 0;
+double RawHmacSha256(std::uint64_t total) {
+    std::vector<unsigned char> buffer(RAW_CALL);
+    RAND_bytes(buffer.data(), static_cast<int>(buffer.size()));
+    unsigned char key[32];
+    RAND_bytes(key, sizeof key);
+    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_new(mac.get()), EVP_MAC_CTX_free);
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    EVP_MAC_init(ctx.get(), key, sizeof key, params);
+    const auto start = Clock::now();
+    for (std::uint64_t done = 0; done < total; done += RAW_CALL) EVP_MAC_update(ctx.get(), buffer.data(), RAW_CALL);
+    unsigned char tag[32];
+    std::size_t length = 0;
+    EVP_MAC_final(ctx.get(), tag, &length, sizeof tag);
+    return MiBPerSecond(total, Seconds(start, Clock::now()));
+}
+
+struct Pair {
+    double engine = 0;
+    double raw = 0;
     bool ok = false;
+    double Ratio() const { return raw > 0 ? engine / raw : 0; }
 };
 
-JobFigures RunJobs(const std::string& folder, const std::string& input, std::uint64_t size,
-                   engine::FormatVersion format) {
-    JobFigures figures;
-    const std::string back = folder + "/back/";
-    ::mkdir(back.c_str(), 0700);
+// One job over one file; the engine's data rate, with the raw rate taken
+// before and after it.
+template <class Raw, class Job>
+Pair Measure(std::uint64_t size, Raw raw, Job job) {
+    const std::uint64_t rawBytes = std::max<std::uint64_t>(size / 4, 64 << 20);
+    Pair p;
+    const double before = raw(rawBytes);
+    TimingWindow window;
+    job(window);
+    const double after = raw(rawBytes);
+    p.raw = (before + after) / 2;
+    p.ok = window.Ok();
+    p.engine = p.ok ? MiBPerSecond(size, window.DataSeconds()) : 0;
+    return p;
+}
 
-    SilentWindow encrypting;
-    encrypting.password.Assign("benchmark password");
-    encrypting.outputFolder = folder + "/";
-    engine::JobOptions options;
-    options.writeFormat = format;
-    auto start = Clock::now();
-    engine::EncryptFiles(encrypting, {input}, options);
-    figures.encrypt = MiBPerSecond(size, Seconds(start));
+double LoadAverage() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
 
-    const std::string container = input + ".sbk";
-    SilentWindow decrypting;
-    decrypting.password.Assign("benchmark password");
-    decrypting.outputFolder = back;
-    start = Clock::now();
-    engine::DecryptFiles(decrypting, {container}, options);
-    figures.decrypt = MiBPerSecond(size, Seconds(start));
-
-    figures.ok = encrypting.completed == 1 && decrypting.completed == 1;
-    const std::string restored = back + "data.bin";
-    ::unlink(restored.c_str());
-    ::unlink(container.c_str());
-    ::rmdir(back.c_str());
-    return figures;
+// Peak resident memory (KiB) of the sealbrook program running `args`, or -1.
+long ProgramPeakKiB(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = SEALBROOK_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
 }
 
 }  // namespace
@@ -174,13 +218,17 @@ JobFigures RunJobs(const std::string& folder, const std::string& input, std::uin
 int main(int argc, char** argv) {
     std::uint64_t mib = 1024;
     std::string folder;
-    bool format5 = true;
+    int rounds = 1;
+    bool format5 = true, cli = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) folder = argv[++i];
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-format5") == 0) format5 = false;
+        else if (std::strcmp(argv[i], "--no-cli") == 0) cli = false;
         else {
-            std::fprintf(stderr, "usage: %s [--size MIB] [--dir FOLDER] [--no-format5]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--size MIB] [--dir FOLDER] [--rounds N] [--no-format5] [--no-cli]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -195,68 +243,117 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::uint64_t size = mib << 20;
-    const std::string input = folder + "/data.bin";
-
-    std::printf("folder: %s\nfile:   %llu MiB\n\n", folder.c_str(), static_cast<unsigned long long>(mib));
+    const std::string input = folder + "/data.bin", container = input + ".sbk", back = folder + "/back/";
+    ::mkdir(back.c_str(), 0700);
+    std::printf("folder: %s\nfile:   %llu MiB, %d round(s)\n", folder.c_str(), static_cast<unsigned long long>(mib),
+                rounds);
     if (!MakeFile(input, size)) {
         std::fprintf(stderr, "cannot write %s\n", input.c_str());
         return 1;
     }
-    Warm(input);
-    const long baseKiB = PeakKiB();
 
-    const double aes64k = RawAes(size, 64 * 1024);
-    const double aes512 = RawAes(size, 512);
-    const double aesDecrypt512 = RawAesDecrypt(size, 512);
-    const double sha64k = RawSha1(size, 64 * 1024);
-    const double sha512 = RawSha1(size, 512);
-    // Each job runs the cipher and the digest in turn over the same bytes:
-    // the best it can do.
-    const double bound = 1.0 / (1.0 / aes512 + 1.0 / sha512);
-    const double decryptBound = 1.0 / (1.0 / aesDecrypt512 + 1.0 / sha512);
+    auto aes = [](std::uint64_t n) { return RawAesEncrypt(n); };
+    auto sha1 = [](std::uint64_t n) { return RawDigest(n, EVP_sha1()); };
+    auto hmac = [](std::uint64_t n) { return RawHmacSha256(n); };
+    auto encrypt = [&](engine::FormatVersion format) {
+        return [&, format](TimingWindow& w) {
+            w.password.Assign(PASSWORD);
+            w.outputFolder = folder + "/";
+            engine::JobOptions options;
+            options.writeFormat = format;
+            options.ticks = w.Ticks();
+            engine::EncryptFiles(w, {input}, options);
+        };
+    };
+    auto decrypt = [&](TimingWindow& w) {
+        w.password.Assign(PASSWORD);
+        w.outputFolder = back;
+        engine::JobOptions options;
+        options.ticks = w.Ticks();
+        engine::DecryptFiles(w, {container}, options);
+        ::unlink((back + "data.bin").c_str());
+    };
 
-    // A small run first: the peak memory must not grow with the file size.
-    const std::string small = folder + "/small.bin";
-    MakeFile(small, 16 << 20);
-    {
-        SilentWindow w;
-        w.password.Assign("x");
-        w.outputFolder = folder + "/";
-        engine::EncryptFiles(w, {small});
-        ::unlink((small + ".sbk").c_str());
+    struct Row {
+        const char* name;
+        const char* rawName;
+        std::vector<Pair> pairs;
+    };
+    std::vector<Row> rows = {{"legacy encrypt", "AES-256-CBC encrypt", {}},
+                             {"legacy decrypt", "SHA-1", {}},
+                             {"format 5 encrypt", "AES-256-CBC encrypt", {}},
+                             {"format 5 decrypt", "HMAC-SHA-256", {}}};
+    bool ok = true;
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("\nround %d (load average %.2f)\n", round, LoadAverage());
+        rows[0].pairs.push_back(Measure(size, aes, encrypt(engine::FormatVersion::Legacy)));
+        rows[1].pairs.push_back(Measure(size, sha1, decrypt));
+        if (format5) {
+            rows[2].pairs.push_back(Measure(size, aes, encrypt(engine::FormatVersion::V5)));
+            rows[3].pairs.push_back(Measure(size, hmac, decrypt));
+        }
+        for (const Row& row : rows) {
+            if (row.pairs.empty()) continue;
+            const Pair& p = row.pairs.back();
+            ok = ok && p.ok;
+            std::printf("  %-17s %8.1f MiB/s   raw %-20s %8.1f MiB/s   ratio %.2f%s\n", row.name, p.engine,
+                        row.rawName, p.raw, p.Ratio(), p.ok ? "" : "   (FAILED)");
+        }
+        std::fflush(stdout);
+    }
+    ::unlink(container.c_str());
+
+    if (rounds > 1) {
+        std::printf("\nmedian ratio over %d rounds (best):\n", rounds);
+        for (Row& row : rows) {
+            if (row.pairs.empty()) continue;
+            std::vector<double> ratios;
+            for (const Pair& p : row.pairs) ratios.push_back(p.Ratio());
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("  %-17s %.2f (%.2f)\n", row.name, ratios[ratios.size() / 2], ratios.back());
+        }
+    }
+
+    if (cli) {
+        // The program's peak memory: the same small and big file, both formats.
+        const std::string pw = folder + "/pw", small = folder + "/small.bin";
+        std::FILE* f = std::fopen(pw.c_str(), "w");
+        if (f != nullptr) {
+            std::fprintf(f, "%s\n", PASSWORD);
+            std::fclose(f);
+        }
+        MakeFile(small, 16 << 20);
+        const long scryptKiB = static_cast<long>(
+            engine::ScryptMemory({engine::KDF_COST_WRITTEN, engine::SCRYPT_R, engine::SCRYPT_P}) / 1024);
+        std::printf("\npeak memory of sealbrook (maximum resident set), KiB:\n");
+        std::printf("  %-9s %-8s %12s %12s   %s\n", "format", "job", "16 MiB", (std::to_string(mib) + " MiB").c_str(),
+                    "(format 5: less scrypt's buffer)");
+        for (const bool legacy : {true, false}) {
+            if (!legacy && !format5) continue;
+            long figures[2][2] = {};
+            const std::string files[2] = {small, input};
+            for (int i = 0; i < 2; ++i) {
+                std::vector<std::string> enc = {"encrypt", "-q", "-y", "--password-file", pw, files[i]};
+                if (legacy) enc.insert(enc.begin() + 1, "--legacy-format");
+                figures[0][i] = ProgramPeakKiB(enc);
+                figures[1][i] = ProgramPeakKiB({"decrypt", "-q", "-y", "--password-file", pw, "-o", back,
+                                                files[i] + ".sbk"});
+                ::unlink((files[i] + ".sbk").c_str());
+                ::unlink((back + (i == 0 ? "small.bin" : "data.bin")).c_str());
+            }
+            for (int j = 0; j < 2; ++j) {
+                std::printf("  %-9s %-8s %12ld %12ld", legacy ? "legacy" : "format 5", j == 0 ? "encrypt" : "decrypt",
+                            figures[j][0], figures[j][1]);
+                if (!legacy) std::printf("   (%ld, %ld)", figures[j][0] - scryptKiB, figures[j][1] - scryptKiB);
+                std::printf("\n");
+                ok = ok && figures[j][0] > 0 && figures[j][1] > 0;
+            }
+        }
         ::unlink(small.c_str());
+        ::unlink(pw.c_str());
     }
-    const long smallKiB = PeakKiB();
-
-    const JobFigures legacy = RunJobs(folder, input, size, engine::FormatVersion::Legacy);
-    const long legacyKiB = PeakKiB();
-    JobFigures v5;
-    v5.ok = true;
-    if (format5) v5 = RunJobs(folder, input, size, engine::FormatVersion::V5);
-    const long v5KiB = PeakKiB();
     ::unlink(input.c_str());
+    ::rmdir(back.c_str());
     ::rmdir(folder.c_str());
-
-    std::printf("OpenSSL AES-256-CBC encrypt, 64 KiB calls   %8.1f MiB/s\n", aes64k);
-    std::printf("OpenSSL AES-256-CBC encrypt, 512 B calls    %8.1f MiB/s\n", aes512);
-    std::printf("OpenSSL AES-256-CBC decrypt, 512 B calls    %8.1f MiB/s\n", aesDecrypt512);
-    std::printf("OpenSSL SHA-1, 64 KiB calls                 %8.1f MiB/s\n", sha64k);
-    std::printf("OpenSSL SHA-1, 512 B calls                  %8.1f MiB/s\n", sha512);
-    std::printf("AES encrypt + SHA-1 in turn, 512 B (bound)  %8.1f MiB/s\n", bound);
-    std::printf("AES decrypt + SHA-1 in turn, 512 B (bound)  %8.1f MiB/s\n\n", decryptBound);
-    std::printf("engine encrypt, legacy                      %8.1f MiB/s   engine/raw AES %.2f   engine/bound %.2f%s\n",
-                legacy.encrypt, legacy.encrypt / aes64k, legacy.encrypt / bound, legacy.ok ? "" : "   (FAILED)");
-    std::printf("engine decrypt, legacy                      %8.1f MiB/s   engine/raw AES %.2f   engine/bound %.2f\n",
-                legacy.decrypt, legacy.decrypt / aesDecrypt512, legacy.decrypt / decryptBound);
-    if (format5) {
-        std::printf("engine encrypt, format 5 (incl. one scrypt) %8.1f MiB/s   engine/raw AES %.2f%s\n", v5.encrypt,
-                    v5.encrypt / aes64k, v5.ok ? "" : "   (FAILED)");
-        std::printf("engine decrypt, format 5 (incl. one scrypt) %8.1f MiB/s   engine/raw AES %.2f\n", v5.decrypt,
-                    v5.decrypt / aesDecrypt512);
-    }
-    std::printf("\n");
-    std::printf("peak memory: after set-up %ld KiB, after a 16 MiB job %ld KiB, after the %llu MiB legacy jobs %ld KiB,\n"
-                "             after the format 5 jobs %ld KiB (scrypt's own memory)\n",
-                baseKiB, smallKiB, static_cast<unsigned long long>(mib), legacyKiB, v5KiB);
-    return legacy.ok && v5.ok ? 0 : 1;
+    return ok ? 0 : 1;
 }

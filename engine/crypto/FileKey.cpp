@@ -1,5 +1,6 @@
 #include "engine/crypto/FileKey.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -118,6 +119,38 @@ bool FileKey::Decrypt(std::uint8_t* buffer, std::size_t length, bool final, std:
     }
     outLength = plain;
     return true;
+}
+
+bool FileKey::RunBlocks(Direction direction, const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    if (!IsReady() || length % AES_BLOCK_SIZE != 0) {
+        direction_ = Direction::None;
+        return false;
+    }
+    if (!Begin(direction)) return false;
+    // OpenSSL counts in int: long runs go in pieces, which chain on.
+    constexpr std::size_t piece = (INT_MAX / AES_BLOCK_SIZE) * AES_BLOCK_SIZE;
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t n = std::min(piece, length - done);
+        int produced = 0;
+        const int ok = direction == Direction::Encrypt
+                           ? EVP_EncryptUpdate(context_.get(), out + done, &produced, in + done, static_cast<int>(n))
+                           : EVP_DecryptUpdate(context_.get(), out + done, &produced, in + done, static_cast<int>(n));
+        if (ok != 1 || static_cast<std::size_t>(produced) != n) {
+            ERR_clear_error();
+            direction_ = Direction::None;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool FileKey::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    return RunBlocks(Direction::Encrypt, in, out, length);
+}
+
+bool FileKey::DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    return RunBlocks(Direction::Decrypt, in, out, length);
 }
 
 void FileKey::Destroy() {

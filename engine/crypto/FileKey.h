@@ -37,6 +37,14 @@ public:
     [[nodiscard]] bool Decrypt(std::uint8_t* buffer, std::size_t length, bool final,
                                std::size_t& outLength);
 
+    // Whole AES blocks (`length` a multiple of 16) from `in` to `out`, which
+    // may be the same place but must not overlap otherwise: exactly what
+    // non-final Encrypt / Decrypt calls over the same bytes give, however
+    // they are cut, and the chaining goes on from there. For long runs of
+    // data: one call instead of one per chunk.
+    [[nodiscard]] bool EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+    [[nodiscard]] bool DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+
     // Key material and parameters (the steps of the key set-up).
     [[nodiscard]] bool SetKey(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> key);
     [[nodiscard]] bool SetPadding();  // PKCS#7, the only padding
@@ -52,6 +60,7 @@ public:
 private:
     enum class Direction : std::uint8_t { None, Encrypt, Decrypt };
     bool Begin(Direction direction);
+    bool RunBlocks(Direction direction, const std::uint8_t* in, std::uint8_t* out, std::size_t length);
 
     CipherContextPtr context_;
     const EVP_CIPHER* cipher_ = nullptr;

@@ -135,6 +135,17 @@ ErrorCode ContainerReader::HashChunk(std::span<const std::uint8_t> plain) {
     return code::NONE;
 }
 
+bool ContainerReader::DecryptFullChunks(const std::uint8_t* cipher, std::uint8_t* plain, std::size_t length) {
+    if (length % CHUNK_SIZE != 0) return false;
+    return fileKey_.DecryptBlocks(cipher, plain, length);
+}
+
+bool ContainerReader::DigestFullChunks(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() % CHUNK_SIZE != 0) return false;
+    return DigestsCipherText() ? mac_.Update(bytes.data(), bytes.size())
+                               : dataDigest_.Update(bytes.data(), bytes.size());
+}
+
 ErrorCode ContainerReader::CheckDigest(BufferedFile& in) {
     if (fixed_.version == FormatVersion::V5) {
         // A container without ciphertext has its tag checked here.

@@ -31,6 +31,17 @@
 //                           ciphertext, the tag (3026, 1018)
 //   Release()               destroys everything, wipes every buffer; also the
 //                           destructor.
+//
+// Long containers: the chunks before the final one may instead go whole
+// buffers at a time (the jobs' pipeline), reading and writing them as the
+// job does for chunks:
+//   legacy:   DecryptFullChunks, then DigestFullChunks(plain);
+//   format 5: DigestFullChunks(cipher), then DecryptFullChunks;
+// and the final chunk through ReadChunk / DecryptChunk / HashChunk as above.
+// These two calls take no test-seam step (the job asks the seam for each
+// chunk's worth) and touch disjoint state, the file key and the digest /
+// MAC: one thread may decrypt one buffer while another digests a different
+// one (or the same, unchanged, one).
 // A wrong password is found before any key is derived from it (legacy) or
 // used (format 5), so before any plain byte exists.
 #include <array>
@@ -70,6 +81,13 @@ public:
                                          std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
                                          std::size_t length, bool final, std::size_t& plainLength);
     [[nodiscard]] ErrorCode HashChunk(std::span<const std::uint8_t> plain);
+    // `length` / `bytes.size()` a multiple of CHUNK_SIZE; `cipher` and
+    // `plain` the same place or apart. False when the cipher or the digest
+    // fails (1016, 1013).
+    [[nodiscard]] bool DecryptFullChunks(const std::uint8_t* cipher, std::uint8_t* plain, std::size_t length);
+    [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
+    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
+    bool DigestsCipherText() const { return fixed_.version == FormatVersion::V5; }
     [[nodiscard]] ErrorCode CheckDigest(BufferedFile& in);
     void Release();
 

@@ -86,6 +86,17 @@ ErrorCode ContainerWriter::WriteChunk(BufferedFile& out, std::span<const std::ui
     return WriteField(out, cipher, code::WRITE_CIPHERTEXT);
 }
 
+bool ContainerWriter::EncryptFullChunks(std::span<std::uint8_t> bytes) {
+    if (bytes.size() % CHUNK_SIZE != 0) return false;
+    return fileKey_.EncryptBlocks(bytes.data(), bytes.data(), bytes.size());
+}
+
+bool ContainerWriter::DigestFullChunks(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() % CHUNK_SIZE != 0) return false;
+    return DigestsCipherText() ? mac_.Update(bytes.data(), bytes.size())
+                               : dataDigest_.Update(bytes.data(), bytes.size());
+}
+
 ErrorCode ContainerWriter::WriteDigestBlock(BufferedFile& out) {
     SecretArray<DIGEST_BLOCK_SIZE> block;
     if (Version() == FormatVersion::V5) {

@@ -21,6 +21,15 @@
 //   Release()              destroys dataDigest / MAC and fileKey, wipes the
 //                          IV and buffers; also the destructor.
 // An empty file makes no chunk call at all.
+//
+// Long files: the chunks before the final one may instead go whole buffers
+// at a time, giving the same bytes (the jobs' pipeline):
+//   legacy:   DigestFullChunks(plain), then EncryptFullChunks(in place);
+//   format 5: EncryptFullChunks(in place), then DigestFullChunks(cipher);
+// and the final chunk through EncryptChunk as above. These two calls take
+// no test-seam step (the job asks the seam for each chunk's worth) and touch
+// disjoint state, the file key and the digest / MAC: one thread may encrypt
+// one buffer while another digests a different one.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +63,12 @@ public:
     [[nodiscard]] ErrorCode EncryptChunk(std::span<std::uint8_t, ENCRYPT_BUFFER_SIZE> buffer,
                                          std::size_t length, bool final, std::size_t& cipherLength);
     [[nodiscard]] ErrorCode WriteChunk(BufferedFile& out, std::span<const std::uint8_t> cipher);
+    // `bytes.size()` is a multiple of CHUNK_SIZE; false when the cipher or
+    // the digest fails (3018, 1013).
+    [[nodiscard]] bool EncryptFullChunks(std::span<std::uint8_t> bytes);
+    [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
+    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
+    bool DigestsCipherText() const { return Version() == FormatVersion::V5; }
     [[nodiscard]] ErrorCode WriteDigestBlock(BufferedFile& out);
     void Release();
 

@@ -8,6 +8,7 @@
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerReader.h"
 #include "engine/format/DecryptionKeys.h"
+#include "engine/jobs/ChunkPipeline.h"
 #include "engine/jobs/JobSteps.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/stream/BufferedFile.h"
@@ -21,6 +22,65 @@ std::string PlainPathFor(const std::string& outputFolder, const std::string& con
 }
 
 namespace {
+
+using testing::Step;
+
+// A chunk's steps as the chunk loop takes them: legacy decrypts, writes,
+// then digests the plain text; format 5 MACs the ciphertext first.
+constexpr std::size_t READ = 0;
+const ChunkStep LEGACY_STEPS[] = {
+    {std::nullopt, code::READ_CIPHERTEXT, false},
+    {Step::DecryptChunk, code::CHUNK_DECRYPT, false},
+    {std::nullopt, code::OUTPUT_WRITE, true},
+    {Step::HashChunk, code::CHUNK_HASH, false},
+};
+const ChunkStep FORMAT5_STEPS[] = {
+    {std::nullopt, code::READ_CIPHERTEXT, false},
+    {Step::HashChunk, code::CHUNK_HASH, false},
+    {Step::DecryptChunk, code::CHUNK_DECRYPT, false},
+    {std::nullopt, code::OUTPUT_WRITE, true},
+};
+
+// The decryption's share of the pipeline: the side lane runs the digest,
+// the job thread reads, decrypts and writes. Legacy decrypts in place when
+// loading (the lane digests the plain text); format 5 leaves the ciphertext
+// to the lane's MAC and decrypts it into the scratch block when storing.
+class DecryptionStages final : public DataStages {
+public:
+    DecryptionStages(ContainerReader& reader, BufferedFile& in, BufferedFile& out, std::uint8_t* scratch)
+        : reader_(reader), in_(in), out_(out), scratch_(scratch), macFirst_(reader.DigestsCipherText()) {}
+
+    std::span<const ChunkStep> Steps() const override {
+        return macFirst_ ? std::span<const ChunkStep>(FORMAT5_STEPS) : std::span<const ChunkStep>(LEGACY_STEPS);
+    }
+    void Load(ChunkBlock& block) override {
+        LoadChunks(in_, block, READ);
+        if (!macFirst_ && !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
+            block.Fail(0, DecryptStep());
+    }
+    void OnLane(ChunkBlock& block) noexcept override {
+        if (!reader_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
+    }
+    void Store(ChunkBlock& block) override {
+        const std::uint8_t* plain = block.data;
+        if (macFirst_) {
+            if (!reader_.DecryptFullChunks(block.data, scratch_, block.Bytes().size())) block.Fail(0, DecryptStep());
+            plain = scratch_;
+        }
+        StoreChunks(out_, block, plain, WriteStep());
+    }
+
+private:
+    std::size_t DecryptStep() const { return macFirst_ ? 2 : 1; }
+    std::size_t WriteStep() const { return macFirst_ ? 3 : 2; }
+    std::size_t DigestStep() const { return macFirst_ ? 1 : 3; }
+
+    ContainerReader& reader_;
+    BufferedFile& in_;
+    BufferedFile& out_;
+    std::uint8_t* scratch_;
+    const bool macFirst_;
+};
 
 class DecryptionJob {
 public:
@@ -49,6 +109,7 @@ public:
         }
         window_.ReportJobFinished(app::msg::END_DECRYPTION);
         chunk_.Wipe();
+        pipeline_.Release();
         keys_.Release();
 
         result.completed = progress_.completedCount();
@@ -138,6 +199,14 @@ private:
         if (const ErrorCode c = reader.StartData()) return DataOutcome::Fail(c, input);
         progress_.StartFileData();
 
+        // Every chunk but the last through the pipeline; the last one, with
+        // the tag check and the padding, here.
+        if (const std::uint64_t chunks = (remaining + CHUNK_SIZE - 1) / CHUNK_SIZE; chunks > 1) {
+            DecryptionStages stages(reader, in, out, pipeline_.Scratch());
+            const DataOutcome outcome =
+                pipeline_.Run(stages, chunks - 1, {progress_, row, input, output, size, remaining});
+            if (outcome.kind != DataOutcome::Completed) return outcome;
+        }
         while (remaining > 0) {
             const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, CHUNK_SIZE));
             progress_.AddChunkBytes(n);
@@ -168,6 +237,7 @@ private:
     JobProgress progress_;
     DecryptionKeys keys_;
     SecretArray<DECRYPT_BUFFER_SIZE> chunk_;
+    ChunkPipeline pipeline_;
     bool jobCancelled_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerWriter.h"
 #include "engine/format/EncryptionKeys.h"
+#include "engine/jobs/ChunkPipeline.h"
 #include "engine/jobs/JobSteps.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/stream/BufferedFile.h"
@@ -22,6 +23,56 @@ std::string ContainerPathFor(const std::string& outputFolder, const std::string&
 }
 
 namespace {
+
+using testing::Step;
+
+// A chunk's steps as the chunk loop takes them: legacy digests the plain
+// text before the cipher, format 5 MACs the ciphertext after it.
+constexpr std::size_t READ = 0, WRITE = 3;
+const ChunkStep LEGACY_STEPS[] = {
+    {std::nullopt, code::INPUT_READ, false},
+    {Step::HashChunk, code::CHUNK_HASH, false},
+    {Step::EncryptChunk, code::CHUNK_ENCRYPT, false},
+    {std::nullopt, code::WRITE_CIPHERTEXT, true},
+};
+const ChunkStep FORMAT5_STEPS[] = {
+    {std::nullopt, code::INPUT_READ, false},
+    {Step::EncryptChunk, code::CHUNK_ENCRYPT, false},
+    {Step::HashChunk, code::CHUNK_HASH, false},
+    {std::nullopt, code::WRITE_CIPHERTEXT, true},
+};
+
+// The encryption's share of the pipeline: the side lane runs the cipher,
+// the job thread reads, digests and writes.
+class EncryptionStages final : public DataStages {
+public:
+    EncryptionStages(ContainerWriter& writer, BufferedFile& in, BufferedFile& out)
+        : writer_(writer), in_(in), out_(out), macAfter_(writer.DigestsCipherText()) {}
+
+    std::span<const ChunkStep> Steps() const override {
+        return macAfter_ ? std::span<const ChunkStep>(FORMAT5_STEPS) : std::span<const ChunkStep>(LEGACY_STEPS);
+    }
+    void Load(ChunkBlock& block) override {
+        LoadChunks(in_, block, READ);
+        if (!macAfter_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
+    }
+    void OnLane(ChunkBlock& block) noexcept override {
+        if (!writer_.EncryptFullChunks(block.Bytes())) block.Fail(0, CipherStep());
+    }
+    void Store(ChunkBlock& block) override {
+        if (macAfter_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
+        StoreChunks(out_, block, block.data, WRITE);
+    }
+
+private:
+    std::size_t DigestStep() const { return macAfter_ ? 2 : 1; }
+    std::size_t CipherStep() const { return macAfter_ ? 1 : 2; }
+
+    ContainerWriter& writer_;
+    BufferedFile& in_;
+    BufferedFile& out_;
+    const bool macAfter_;
+};
 
 class EncryptionJob {
 public:
@@ -50,6 +101,7 @@ public:
         }
         window_.ReportJobFinished(app::msg::END_ENCRYPTION);
         chunk_.Wipe();
+        pipeline_.Release();
         keys_.Release();
         if (options_.mailHandOff) options_.mailHandOff(std::move(mailList_));
 
@@ -147,6 +199,14 @@ private:
         progress_.StartFileData();
 
         std::uint64_t remaining = size;
+        // Every chunk but the last through the pipeline; the last one, with
+        // its padding, here.
+        if (const std::uint64_t chunks = (size + CHUNK_SIZE - 1) / CHUNK_SIZE; chunks > 1) {
+            EncryptionStages stages(writer, in, out);
+            const DataOutcome outcome =
+                pipeline_.Run(stages, chunks - 1, {progress_, row, input, output, size, remaining});
+            if (outcome.kind != DataOutcome::Completed) return outcome;
+        }
         while (remaining > 0) {
             const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, CHUNK_SIZE));
             progress_.AddChunkBytes(n);
@@ -190,6 +250,7 @@ private:
     JobProgress progress_;
     EncryptionKeys keys_;
     SecretArray<ENCRYPT_BUFFER_SIZE> chunk_;
+    ChunkPipeline pipeline_;
     std::vector<std::string> mailList_;
     bool jobCancelled_ = false;
 };

@@ -111,6 +111,12 @@ std::uint32_t BufferedFile::WritePending() {
 }
 
 std::uint32_t BufferedFile::Write(const void* source, std::size_t count) {
+    std::size_t accepted = 0;
+    return Write(source, count, accepted);
+}
+
+std::uint32_t BufferedFile::Write(const void* source, std::size_t count, std::size_t& accepted) {
+    accepted = 0;
     if (!IsWriter()) return RESULT_INVALID_HANDLE;
     // An error is sticky: nothing more is buffered or written.
     if (lastError != 0) return lastError;
@@ -121,6 +127,7 @@ std::uint32_t BufferedFile::Write(const void* source, std::size_t count) {
         end += n;
         in += n;
         count -= n;
+        accepted += n;
         if (end == STREAM_BUFFER_SIZE) {
             const std::uint32_t error = WritePending();
             end = 0;

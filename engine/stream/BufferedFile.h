@@ -45,6 +45,12 @@ public:
     // `lastError` afterwards (an error stays: later writes fail too), or
     // RESULT_INVALID_HANDLE when the stream is not open for writing.
     [[nodiscard]] std::uint32_t Write(const void* source, std::size_t count);
+    // The same, telling how many of the bytes were taken in before an error
+    // showed: when writing out the full buffer fails, the bytes up to the
+    // one that filled it (0 when an earlier error stopped the stream). So a
+    // caller writing many small pieces at once knows which piece's write the
+    // failure belongs to.
+    [[nodiscard]] std::uint32_t Write(const void* source, std::size_t count, std::size_t& accepted);
     // Writes the pending bytes and flushes the file's data to the disk
     // (fdatasync). 0 or the errno of the first failure (kept in lastError).
     [[nodiscard]] std::uint32_t Sync();

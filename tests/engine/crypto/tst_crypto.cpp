@@ -368,6 +368,66 @@ private Q_SLOTS:
         }
         QCOMPARE(back, plain);
     }
+    // Whole-block runs (the jobs' pipeline) give the bytes of a chunk loop,
+    // in place or into another buffer, and the chain goes on into the
+    // chunk calls after them; a length that is not whole blocks is refused.
+    void blockRunsEqualChunks_data() {
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("one run, in place") << 1 << true;
+        QTest::newRow("one run, into another buffer") << 1 << false;
+        QTest::newRow("three runs, in place") << 3 << true;
+        QTest::newRow("three runs, into another buffer") << 3 << false;
+    }
+    void blockRunsEqualChunks() {
+        QFETCH(int, runs);
+        QFETCH(bool, inPlace);
+        const std::size_t runLength = 5 * 512;
+        const Bytes plain = Pattern(runs * runLength + 300);  // and a short final chunk
+        FileKey key;
+        ReadyKey(key);
+        Bytes cipher(plain.size() + 16);
+        Bytes work = plain;
+        for (int r = 0; r < runs; ++r) {
+            std::uint8_t* in = work.data() + r * runLength;
+            std::uint8_t* out = inPlace ? in : cipher.data() + r * runLength;
+            QVERIFY(key.EncryptBlocks(in, out, runLength));
+            if (inPlace) std::memcpy(cipher.data() + r * runLength, in, runLength);
+        }
+        std::array<std::uint8_t, 528> last {};
+        const std::size_t tail = plain.size() - runs * runLength;
+        std::memcpy(last.data(), plain.data() + runs * runLength, tail);
+        std::size_t produced = 0;
+        QVERIFY(key.Encrypt(last.data(), tail, last.size(), true, produced));
+        std::memcpy(cipher.data() + runs * runLength, last.data(), produced);
+        cipher.resize(runs * runLength + produced);
+        QCOMPARE(cipher, OneShotEncrypt(kKey, kIv, plain));
+
+        // And back: runs, then the final chunk.
+        Bytes back(cipher.size());
+        for (int r = 0; r < runs; ++r) {
+            const std::uint8_t* in = cipher.data() + r * runLength;
+            std::uint8_t* out = back.data() + r * runLength;
+            if (inPlace) std::memcpy(out, in, runLength);
+            QVERIFY(key.DecryptBlocks(inPlace ? out : in, out, runLength));
+        }
+        Bytes final(cipher.begin() + static_cast<long>(runs * runLength), cipher.end());
+        std::size_t plainLength = 0;
+        QVERIFY(key.Decrypt(final.data(), final.size(), true, plainLength));
+        std::memcpy(back.data() + runs * runLength, final.data(), plainLength);
+        back.resize(runs * runLength + plainLength);
+        QCOMPARE(back, plain);
+    }
+    void blockRunsRefuseParts() {
+        FileKey key;
+        ReadyKey(key);
+        Bytes data = Pattern(48);
+        QVERIFY(!key.EncryptBlocks(data.data(), data.data(), 47));
+        QVERIFY(!key.DecryptBlocks(data.data(), data.data(), 17));
+        QVERIFY(key.EncryptBlocks(data.data(), data.data(), 0));
+        FileKey unready;
+        QVERIFY(!unready.EncryptBlocks(data.data(), data.data(), 16));
+    }
     void finalCallRestartsAtIv() {
         FileKey key;
         ReadyKey(key);

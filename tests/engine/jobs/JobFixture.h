@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,31 @@ inline QStringList Entries(const QString& folder) {
 inline QStringList TemporaryLeftovers(const QString& folder) {
     return Entries(folder).filter(".partial-");
 }
+
+// A file-size limit on this process, so that writes fail as on a full disk
+// (EFBIG); restored when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_ {};
+    void (*previousHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
 
 inline QString WithSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 

@@ -57,27 +57,6 @@ JobResult Decrypt(RecordingWindow& window, const QStringList& inputs, const QStr
     return engine::DecryptFiles(window, paths, options);
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_ {};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
 }  // namespace
 
 class TestDecryptFiles : public QObject {

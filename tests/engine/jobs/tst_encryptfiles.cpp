@@ -66,29 +66,6 @@ QByteArray Restore(const QString& container, const QString& folder, bool* ok = n
     return ReadFile(WithSeparator(folder) + name);
 }
 
-// A file-size limit on this process, so that writes fail as on a full disk
-// (EFBIG); restored when it goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_ {};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
 }  // namespace
 
 class TestEncryptFiles : public QObject {

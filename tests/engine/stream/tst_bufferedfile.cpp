@@ -275,6 +275,33 @@ private Q_SLOTS:
         QCOMPARE(f.Close(), std::uint32_t(ENOSPC));
         QVERIFY(!f.IsOpen());
     }
+    // A caller writing many pieces at once learns which byte's write met the
+    // error: the one that filled the buffer that could not be written.
+    void acceptedBytesBeforeAnError() {
+        const Bytes content = Pattern(3 * SIZE);
+        BufferedFile f;
+        QVERIFY(f.OpenWrite("/dev/full"));
+        std::size_t accepted = 1;
+        QCOMPARE(f.Write(content.data(), 100, accepted), 0u);  // buffered
+        QCOMPARE(accepted, std::size_t(100));
+        QCOMPARE(f.Write(content.data(), 2 * SIZE, accepted), std::uint32_t(ENOSPC));
+        QCOMPARE(accepted, std::size_t(SIZE - 100));  // up to the full buffer
+        QCOMPARE(f.Write(content.data(), 10, accepted), std::uint32_t(ENOSPC));
+        QCOMPARE(accepted, std::size_t(0));  // stopped before: nothing taken
+        f.Close();
+
+        BufferedFile fine;
+        QVERIFY(fine.OpenWrite(Path("accepted")));
+        QCOMPARE(fine.Write(content.data(), 3 * SIZE, accepted), 0u);
+        QCOMPARE(accepted, std::size_t(3 * SIZE));
+        QCOMPARE(fine.Close(), 0u);
+        QCOMPARE(ReadFile(Path("accepted")), content);
+
+        BufferedFile reader;
+        QVERIFY(reader.OpenRead(Path("accepted")));
+        QCOMPARE(reader.Write(content.data(), 1, accepted), BufferedFile::RESULT_INVALID_HANDLE);
+        QCOMPARE(accepted, std::size_t(0));
+    }
     void failingFinalWriteAtClose() {
         BufferedFile f;
         QVERIFY(f.OpenWrite("/dev/full"));

@@ -1,0 +1,140 @@
+#include "engine/jobs/ChunkPipeline.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/stream/BufferedFile.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t BLOCKS = 3;  // the lane's, the one being stored, the one being loaded
+
+// Runs the stages' lane step over one block.
+class LaneStep final : public SideLane::Task {
+public:
+    explicit LaneStep(DataStages& stages) : stages_(stages) {}
+    void Set(ChunkBlock& block) { block_ = &block; }
+    void RunOnLane() noexcept override { stages_.OnLane(*block_); }
+
+private:
+    DataStages& stages_;
+    ChunkBlock* block_ = nullptr;
+};
+
+// Waits for the lane on every way out, exceptions included: the lane must
+// not work on buffers the caller has left.
+class LaneJoin {
+public:
+    explicit LaneJoin(SideLane& lane) : lane_(lane) {}
+    LaneJoin(const LaneJoin&) = delete;
+    LaneJoin& operator=(const LaneJoin&) = delete;
+    ~LaneJoin() { lane_.Wait(); }
+
+private:
+    SideLane& lane_;
+};
+
+}  // namespace
+
+void ChunkBlock::Fail(std::size_t chunk, std::size_t step) {
+    if (!Failed() || chunk < failedChunk || (chunk == failedChunk && step < failedStep)) {
+        failedChunk = chunk;
+        failedStep = step;
+    }
+}
+
+void LoadChunks(BufferedFile& in, ChunkBlock& block, std::size_t step) {
+    const std::size_t wanted = block.count * CHUNK_SIZE;
+    std::size_t delivered = 0;
+    if (!in.IsReader() || in.Read(block.data, wanted, delivered) != 0 || delivered != wanted)
+        block.Fail(delivered / CHUNK_SIZE, step);  // the first chunk not read whole
+}
+
+void StoreChunks(BufferedFile& out, ChunkBlock& block, const std::uint8_t* bytes, std::size_t step) {
+    const std::size_t length = block.Usable() * CHUNK_SIZE;
+    if (length == 0) return;
+    if (!out.IsWriter()) {
+        block.Fail(0, step);
+        return;
+    }
+    std::size_t accepted = 0;
+    if (out.Write(bytes, length, accepted) != 0 || out.LastError() != 0) {
+        // The chunk whose byte filled the buffer that could not be written:
+        // a chunk-by-chunk write would have failed there.
+        block.Fail(accepted == 0 ? 0 : (accepted - 1) / CHUNK_SIZE, step);
+    }
+}
+
+void ChunkPipeline::Prepare() {
+    if (!lane_) lane_.emplace();
+    if (buffers_.empty()) buffers_ = SecretBytes((BLOCKS + 1) * PIPELINE_BLOCK_SIZE);
+}
+
+std::uint8_t* ChunkPipeline::Scratch() {
+    Prepare();
+    return buffers_.data() + BLOCKS * PIPELINE_BLOCK_SIZE;
+}
+
+void ChunkPipeline::Release() {
+    lane_.reset();
+    buffers_.Wipe();
+}
+
+DataOutcome ChunkPipeline::Account(ChunkBlock& block, std::span<const ChunkStep> steps, const PipelineFile& file) {
+    const std::size_t last = block.Failed() ? std::min(block.failedChunk + 1, block.count) : block.count;
+    for (std::size_t k = 0; k < last; ++k) {
+        // As a chunk loop: the bytes count before the chunk is handled.
+        file.progress.AddChunkBytes(CHUNK_SIZE);
+        file.remaining -= CHUNK_SIZE;
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const ChunkStep& step = steps[s];
+            if ((k == block.failedChunk && s == block.failedStep) || (step.seam && testing::StepFails(*step.seam)))
+                return DataOutcome::Fail(step.code, step.outputPath ? file.output : file.input);
+        }
+        if (file.progress.AfterChunk(file.row, file.input, file.fileSize, file.remaining))
+            return {DataOutcome::Cancelled, {}};
+    }
+    assert(!block.Failed());
+    return {};
+}
+
+DataOutcome ChunkPipeline::Run(DataStages& stages, std::uint64_t chunkCount, const PipelineFile& file) {
+    if (chunkCount == 0) return {};
+    Prepare();
+    ChunkBlock blocks[BLOCKS];
+    for (std::size_t b = 0; b < BLOCKS; ++b) blocks[b].data = buffers_.data() + b * PIPELINE_BLOCK_SIZE;
+
+    std::uint64_t left = chunkCount;
+    auto load = [&](ChunkBlock& block) {
+        block.count = static_cast<std::size_t>(std::min<std::uint64_t>(left, PIPELINE_BLOCK_CHUNKS));
+        block.failedChunk = ChunkBlock::NO_FAILURE;
+        left -= block.count;
+        stages.Load(block);
+    };
+
+    LaneStep laneStep(stages);
+    LaneJoin join(*lane_);
+    load(blocks[0]);
+    ChunkBlock* previous = nullptr;
+    for (std::size_t i = 0;; ++i) {
+        ChunkBlock& current = blocks[i % BLOCKS];
+        laneStep.Set(current);
+        lane_->Start(laneStep);
+        if (previous != nullptr) {
+            stages.Store(*previous);
+            const DataOutcome outcome = Account(*previous, stages.Steps(), file);
+            if (outcome.kind != DataOutcome::Completed) return outcome;  // the join waits for the lane
+        }
+        // Nothing is read past a failure: a chunk loop would have stopped.
+        const bool more = left > 0 && !current.Failed();
+        if (more) load(blocks[(i + 1) % BLOCKS]);
+        lane_->Wait();
+        previous = &current;
+        if (!more || current.Failed()) break;
+    }
+    stages.Store(*previous);
+    return Account(*previous, stages.Steps(), file);
+}
+
+}  // namespace engine
