@@ -71,8 +71,8 @@ CProcessDlg::CProcessDlg(app::CommandLine commandLine, QWidget* parent)
 }
 
 CProcessDlg::~CProcessDlg() {
-    // CloseJobWindow has waited already; this only guards against a window
-    // deleted some other way while its worker still runs.
+    // CloseJobWindow deletes the window only after the worker; this guards
+    // against a window deleted some other way while its worker still runs.
     if (workerThread != nullptr) {
         WaitForWorker();
         delete workerThread;

@@ -77,9 +77,9 @@ public:
     void RestoreFromTray();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnTrayCommand(unsigned commandId);
-    // Waits, serving events, until the worker (if one was started) has
-    // finished, then destroys the window. Requests that arrive while it
-    // waits are absorbed.
+    // Destroys the window once the worker (if one was started) has ended;
+    // until then the window stays and keeps serving the worker. Requests
+    // that arrive meanwhile are absorbed.
     void CloseJobWindow();
 
     // Whether a client point lies in the pictures' title band.
@@ -149,6 +149,7 @@ private:
     void SetRowProgressNow(int row, std::uint32_t percent);
     void UpdateTrayTipNow(const std::string& text);
     void SetBackgroundBitmapNow(int picture);
+    void DestroyAfterWorker();
     void WaitForWorker();
     // Runs `operation` on the user-interface thread; from another thread the
     // caller waits until it has been done.

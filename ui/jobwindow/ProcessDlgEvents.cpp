@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWindow>
 
 #include "app/Catalogue.h"
@@ -147,7 +148,22 @@ void CProcessDlg::OnTimer() {
 void CProcessDlg::CloseJobWindow() {
     if (closing_) return;
     closing_ = true;
-    WaitForWorker();
+    // The window goes once the worker has ended. Until then control returns
+    // to whatever event loop is running, so the window stays responsive and
+    // shows the worker's last updates. No loop of its own waits here: a box
+    // the worker is waiting for may be open in an event loop further down
+    // this thread's stack, and a wait stacked above it could never end.
+    if (workerThread != nullptr && workerThread->isRunning()) {
+        connect(workerThread, &QThread::finished, this, &CProcessDlg::DestroyAfterWorker, Qt::UniqueConnection);
+        // Ended in the meantime: its signal may already have gone by.
+        if (workerThread->isRunning()) return;
+    }
+    DestroyAfterWorker();
+}
+
+void CProcessDlg::DestroyAfterWorker() {
+    if (destroyed_) return;
+    if (workerThread != nullptr) workerThread->wait();
     backgroundBitmap = QPixmap();
     backgroundInfo = QSize();
     if (bannerDlg) delete bannerDlg.data();

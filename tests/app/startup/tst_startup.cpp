@@ -324,9 +324,8 @@ private Q_SLOTS:
         questions.answer = [] { return true; };
         QTest::mouseClick(w->cancelButton, Qt::LeftButton);
         QCOMPARE(questions.asked.size(), 2);
-        // CloseJobWindow returned only after the worker had ended.
-        QCOMPARE(destroyedSpy.count(), 1);
         QTRY_VERIFY(window.isNull());
+        QCOMPARE(destroyedSpy.count(), 1);
         QCOMPARE(folderContents(files.path()), QStringList {"big.bin"});
     }
 

@@ -15,6 +15,7 @@
 
 #include "JobWindowFixture.h"
 #include "app/Catalogue.h"
+#include "app/qt/ErrorBoxQt.h"
 #include "engine/window/WindowTexts.h"
 #include "platform/SizeText.h"
 #include "resources/Menus.h"
@@ -682,43 +683,86 @@ private Q_SLOTS:
         CProcessDlg::SetTrayAvailableForTesting([] { return true; });
         LoopingWorker job;
         job.waitForRelease = true;
+        // Whatever happens below, the worker is let go in the end.
+        struct Release {
+            LoopingWorker& job;
+            ~Release() { job.release.release(); }
+        } release {job};
         StartScriptedWorker(w, [&job, w] { job.run(w); });
         QTRY_VERIFY(job.points > 5);
         QSignalSpy destroyedSpy(w, &CProcessDlg::jobWindowDestroyed);
 
-        bool visibleWhileWinding = false;
-        QString countersWhileWinding;
-        int questionsWhileWinding = -1;
-        questions.answer = [&] {
-            QTimer::singleShot(0, this, [&] {
-                // Whatever happens here, the worker is let go in the end.
-                struct Release {
-                    LoopingWorker& job;
-                    ~Release() { job.release.release(); }
-                } release {job};
-                QVERIFY(QTest::qWaitFor([&] { return job.sawCancel.load(); }, 10000));
-                QTRY_COMPARE(w->completeLabel->text(), QString("Complete : 1"));
-                countersWhileWinding = w->completeLabel->text();
-                visibleWhileWinding = w->isVisible() && w->isClosing();
-                // Every other way to close while it waits.
-                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-                QTest::mouseClick(w->closeButton, Qt::LeftButton);
-                QTest::keyClick(w, Qt::Key_Escape);
-                w->OnTrayCommand(resources::ID_TRAY_EXIT);
-                w->OnTimer();
-                w->close();
-                questionsWhileWinding = questions.asked.size();
-                QCOMPARE(destroyedSpy.count(), 0);
-            });
-            return true;
-        };
+        questions.answer = [] { return true; };
         QTest::mouseClick(w->cancelButton, Qt::LeftButton);
         QVERIFY(w->cancelRequested.IsSet());
-        QVERIFY(visibleWhileWinding);
-        QCOMPARE(countersWhileWinding, QString("Complete : 1"));
-        QCOMPARE(questionsWhileWinding, 1);
-        QCOMPARE(destroyedSpy.count(), 1);
+        QVERIFY(!w->pauseRequested.IsSet());
+        QVERIFY(w->isClosing());
+        QVERIFY(QTest::qWaitFor([&] { return job.sawCancel.load(); }, 10000));
+        // Still there, still showing what the worker does.
+        QTRY_COMPARE(w->completeLabel->text(), QString("Complete : 1"));
+        QVERIFY(w->isVisible());
+        // Every other way to close while it waits.
+        QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+        QTest::mouseClick(w->closeButton, Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Escape);
+        w->OnTrayCommand(resources::ID_TRAY_EXIT);
+        w->OnTimer();
+        w->close();
+        w->CloseJobWindow();
+        QCoreApplication::processEvents();
+        QCOMPARE(questions.asked.size(), 1);
+        QCOMPARE(destroyedSpy.count(), 0);
+        QVERIFY(!window.isNull());
+
+        job.release.release();
         QTRY_VERIFY(window.isNull());
+        QCOMPARE(destroyedSpy.count(), 1);
+    }
+
+    // An error box the worker waits for is open when the user cancels: the
+    // window must not wait in a way that keeps the box's answer from ever
+    // reaching the worker.
+    void cancelWhileTheWorkerWaitsForAnErrorBox() {
+        writeFile("a", 10);
+        writeFile("b", 10);
+        CProcessDlg* w = openWindow("-e", {"a", "b"});
+        app::ErrorBoxQt realErrorBox;
+        app::SetErrorBoxPresenter(&realErrorBox);
+        LoopingWorker job;
+        const std::string path = filePath("a").toStdString();
+        StartScriptedWorker(w, [&job, w, path] {
+            w->ReportFileFailed(0, engine::PERROR_TYPES_T {3000, path});
+            job.run(w);
+        });
+        // The box runs its own event loop; it is driven from inside it.
+        bool boxWasOwnerless = false;
+        bool windowStayedWhileBoxOpen = false;
+        QString stateWhileBoxOpen;
+        questions.answer = [] { return true; };
+        auto* poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            QMessageBox* errorBox = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) errorBox = box;
+            if (errorBox == nullptr) return;
+            poll->stop();
+            boxWasOwnerless = errorBox->parentWidget() == nullptr;
+            // The window is usable while the owner-less box is open.
+            QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            windowStayedWhileBoxOpen = !window.isNull() && w->isVisible() && w->isClosing();
+            stateWhileBoxOpen = CellText(w, 0, 5);
+            errorBox->button(QMessageBox::Ok)->click();
+        });
+        poll->start();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
+        delete poll;
+        QVERIFY(boxWasOwnerless);
+        QCOMPARE(questions.asked.size(), 1);
+        QVERIFY(windowStayedWhileBoxOpen);
+        QCOMPARE(stateWhileBoxOpen, QString("Wait"));
+        QVERIFY(job.sawCancel);
     }
 
     void closingAfterTheJobIsImmediate_data() {
