@@ -75,18 +75,24 @@ std::uint32_t BufferedFile::Read(void* destination, std::size_t count, std::size
             continue;
         }
         // The buffer is used up: refill it, unless an error or the end of
-        // the file has already been met.
+        // the file has already been met. When a whole buffer's worth or more
+        // is still wanted, the same read goes straight to the caller's
+        // memory: the same system calls, one copy less.
         if (lastError != 0) return lastError;
         if (atEnd != 0) return RESULT_END_OF_FILE;
+        const bool direct = count - delivered >= STREAM_BUFFER_SIZE;
+        std::uint8_t* target = direct ? out + delivered : buffer.get();
         ssize_t got;
         do {
-            got = ::read(handle, buffer.get(), STREAM_BUFFER_SIZE);
+            got = ::read(handle, target, STREAM_BUFFER_SIZE);
         } while (got < 0 && errno == EINTR);
         next = end = 0;
         if (got < 0) {
             lastError = ErrnoValue();
         } else if (got == 0) {
             atEnd = 1;
+        } else if (direct) {
+            delivered += static_cast<std::size_t>(got);
         } else {
             end = static_cast<std::size_t>(got);
         }
@@ -94,12 +100,14 @@ std::uint32_t BufferedFile::Read(void* destination, std::size_t count, std::size
     return 0;
 }
 
-std::uint32_t BufferedFile::WritePending() {
+std::uint32_t BufferedFile::WritePending() { return WriteAll(buffer.get(), end); }
+
+std::uint32_t BufferedFile::WriteAll(const std::uint8_t* bytes, std::size_t length) {
     std::size_t written = 0;
     // Linux may write fewer bytes than asked, or be interrupted: go on until
     // everything is written or a real error comes.
-    while (written < end) {
-        const ssize_t n = ::write(handle, buffer.get() + written, end - written);
+    while (written < length) {
+        const ssize_t n = ::write(handle, bytes + written, length - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             return ErrnoValue();
@@ -122,6 +130,19 @@ std::uint32_t BufferedFile::Write(const void* source, std::size_t count, std::si
     if (lastError != 0) return lastError;
     const auto* in = static_cast<const std::uint8_t*>(source);
     while (count > 0) {
+        if (end == 0 && count >= STREAM_BUFFER_SIZE) {
+            // A whole buffer's worth into an empty buffer: written straight
+            // from the caller's memory, as the full buffer would have been.
+            const std::uint32_t error = WriteAll(in, STREAM_BUFFER_SIZE);
+            in += STREAM_BUFFER_SIZE;
+            count -= STREAM_BUFFER_SIZE;
+            accepted += STREAM_BUFFER_SIZE;
+            if (error != 0) {
+                lastError = error;
+                break;
+            }
+            continue;
+        }
         const std::size_t n = std::min(STREAM_BUFFER_SIZE - end, count);
         std::memcpy(buffer.get() + end, in, n);
         end += n;

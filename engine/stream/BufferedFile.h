@@ -74,6 +74,7 @@ private:
     bool Open(const std::string& path, int flags, unsigned permissions, bool writer);
     // Writes buffer[0, end) with as many calls as it takes; 0 or errno.
     std::uint32_t WritePending();
+    std::uint32_t WriteAll(const std::uint8_t* bytes, std::size_t length);
 
     int handle = INVALID_HANDLE;
     std::uint32_t lastError = 0;

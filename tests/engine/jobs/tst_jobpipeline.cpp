@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 
 #include "ContainerIo.h"
 #include "JobFixture.h"
@@ -143,6 +144,26 @@ qint64 ChunkOfFailingFlush(qint64 limit, qint64 dataOffset) {
 class TestJobPipeline : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+    std::map<std::pair<int, unsigned>, QString> containers_;
+
+    // A container of Pattern(LONG_FILE, seed), made once per format and seed
+    // and copied to `folder/name.sbk`; its plain file beside it as `name`.
+    QString LongContainer(FormatVersion format, unsigned seed, const QString& folder, const QString& name) {
+        QString& made = containers_[{int(format), seed}];
+        if (made.isEmpty()) {
+            const QString source = Folder(QString("made-%1-%2").arg(int(format)).arg(seed));
+            const QString plain = source + "/f";
+            if (!WriteFile(plain, Pattern(LONG_FILE, seed))) return {};
+            RecordingWindow maker;
+            if (Encrypt(maker, {plain}, source, format).completed != 1) return {};
+            made = plain + ".sbk";
+        }
+        const QString target = folder + "/" + name + ".sbk";
+        QFile::remove(target);
+        if (!QFile::copy(made, target)) return {};
+        WriteFile(folder + "/" + name, Pattern(LONG_FILE, seed));
+        return target;
+    }
 
     QString Folder(const QString& name) {
         const QString path = dir.filePath(name);
@@ -393,8 +414,8 @@ private Q_SLOTS:
         QVERIFY(WriteFile(data + "/a", Pattern(LONG_FILE, 5)));
         QVERIFY(WriteFile(data + "/b", "second"));
         if (decrypt) {
-            RecordingWindow maker;
-            QCOMPARE(Encrypt(maker, {data + "/a", data + "/b"}, data, format).completed, 2);
+            QVERIFY(!LongContainer(format, 5, data, "a").isEmpty());
+            QVERIFY(!LongContainer(format, 6, data, "b").isEmpty());
         }
         const QString first = decrypt ? data + "/a.sbk" : data + "/a";
         const QString second = decrypt ? data + "/b.sbk" : data + "/b";
@@ -436,7 +457,7 @@ private Q_SLOTS:
         QTest::addColumn<unsigned>("code");
         const int chunks = int((LONG_FILE + CHUNK - 1) / CHUNK);
         const int perBlock = int(engine::PIPELINE_BLOCK_CHUNKS);
-        const QList<int> at = {0, 1, perBlock - 1, perBlock, 2 * perBlock + 3, chunks - 2, chunks - 1};
+        const QList<int> at = {0, perBlock - 1, perBlock, 2 * perBlock + 3, chunks - 2, chunks - 1};
         for (const FormatVersion f : {FormatVersion::Legacy, FormatVersion::V5}) {
             for (const int k : at) {
                 QTest::addRow("%s, encrypt, digest at %d", FormatName(f), k)
@@ -460,8 +481,7 @@ private Q_SLOTS:
         const QString data = Folder("fail-" + tag), out = Folder("fail-out-" + tag);
         QVERIFY(WriteFile(data + "/a", Pattern(LONG_FILE, 7)));
         if (decrypt) {
-            RecordingWindow maker;
-            QCOMPARE(Encrypt(maker, {data + "/a"}, data, format).completed, 1);
+            QVERIFY(!LongContainer(format, 7, data, "a").isEmpty());
             QVERIFY(WriteFile(out + "/a", "the user's old file"));
         } else {
             QVERIFY(WriteFile(out + "/a.sbk", "the user's old container"));

@@ -122,6 +122,49 @@ private Q_SLOTS:
         }
         QCOMPARE(out, content);
     }
+    // Reads and writes of a buffer's worth or more go straight between the
+    // file and the caller's memory, in the same buffer-sized system calls;
+    // mixed with small pieces the bytes stay in order.
+    void largePiecesMatchFile() {
+        const Bytes content = Pattern(4 * SIZE + 777);
+        {
+            BufferedFile w;
+            QVERIFY(w.OpenWrite(Path("large")));
+            std::size_t accepted = 0;
+            QCOMPARE(w.Write(content.data(), 2 * SIZE, accepted), 0u);  // straight from memory
+            QCOMPARE(w.PendingBytes(), std::size_t(0));
+            QCOMPARE(w.Write(content.data() + 2 * SIZE, 100, accepted), 0u);  // buffered
+            QCOMPARE(w.PendingBytes(), std::size_t(100));
+            QCOMPARE(w.Write(content.data() + 2 * SIZE + 100, 2 * SIZE + 677, accepted), 0u);
+            QCOMPARE(w.PendingBytes(), std::size_t(777));
+            QCOMPARE(w.Close(), 0u);
+        }
+        QCOMPARE(ReadFile(Path("large")), content);
+
+        BufferedFile f;
+        QVERIFY(f.OpenRead(Path("large")));
+        Bytes out(content.size());
+        std::size_t got = 0;
+        QCOMPARE(f.Read(out.data(), 10, got), 0u);                       // fills the buffer
+        QCOMPARE(f.Read(out.data() + 10, 2 * SIZE + 5, got), 0u);          // buffer, then straight
+        QCOMPARE(got, std::size_t(2 * SIZE + 5));
+        QCOMPARE(f.Read(out.data() + 2 * SIZE + 15, SIZE, got), 0u);
+        const std::size_t at = 3 * SIZE + 15;
+        QCOMPARE(f.Read(out.data() + at, content.size() - at + 1, got), BufferedFile::RESULT_END_OF_FILE);
+        QCOMPARE(got, content.size() - at);  // straight, short at the end
+        QCOMPARE(out, content);
+        QVERIFY(f.AtEnd());
+    }
+    void largeWriteFailsAtItsBuffer() {
+        const Bytes content = Pattern(3 * SIZE);
+        BufferedFile f;
+        QVERIFY(f.OpenWrite("/dev/full"));
+        std::size_t accepted = 0;
+        QCOMPARE(f.Write(content.data(), 3 * SIZE, accepted), std::uint32_t(ENOSPC));
+        QCOMPARE(accepted, std::size_t(SIZE));  // the first buffer's worth met the error
+        QCOMPARE(f.PendingBytes(), std::size_t(0));
+        QCOMPARE(f.Close(), std::uint32_t(ENOSPC));
+    }
     void wrongDirection() {
         WriteFile(Path("dir"), Pattern(10));
         std::uint8_t b[4] {};
