@@ -150,16 +150,16 @@ ReferenceOutcome ContainerReference::Read(View c, const ReferencePassword& passw
         const Bytes check = Sha512(*password.legacyBytes, salt);
         if (n < kDataStart) return {kReadCheck, {}};
         if (!Equal(check, c.subspan(kCheckStart, 64))) return {kPasswordMismatch, {}};
-        if (n < kOverhead) return {kReadCiphertext, {}};
+        if (n < kOverhead) return {kReadCiphertext, {}, true};
         const std::size_t length = n - kOverhead;
         const View key = View(check).first(32);
         std::optional<Bytes> plain = Bytes {};
         if (length > 0) plain = AesCbc(false, key, iv, c.subspan(kDataStart, length));
-        if (!plain) return {kChunkDecrypt, {}};
+        if (!plain) return {kChunkDecrypt, {}, true};
         const std::optional<Bytes> digest = AesCbc(false, key, iv, c.subspan(n - kTail));
-        if (!digest) return {kDigestDecrypt, {}};
-        if (!Equal(*digest, Sha1(*plain))) return {kDigestMismatch, {}};
-        return {0, std::move(*plain)};
+        if (!digest) return {kDigestDecrypt, {}, true};
+        if (!Equal(*digest, Sha1(*plain))) return {kDigestMismatch, {}, true};
+        return {0, std::move(*plain), true};
     }
 
     const Format5Keys& keys = KeysFor(password.utf8, salt, c[5]);

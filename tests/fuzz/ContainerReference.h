@@ -25,6 +25,7 @@ struct ReferencePassword {
 struct ReferenceOutcome {
     std::uint32_t code = 0;            // the failure the job must report; 0: success
     std::vector<std::uint8_t> plain;   // on success: the plain file
+    bool legacyOpened = false;         // a legacy container whose check value matched
 };
 
 class ContainerReference {

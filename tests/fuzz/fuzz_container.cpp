@@ -1,30 +1,37 @@
 // Containers through the real decryption job, with a recording window and
-// files on a memory-backed folder. Input: one byte that picks the password
-// (and the job's code page), then the container.
+// files in a memory-backed folder. Input: one byte that picks the password
+// (and the job's code page), then up to three containers separated by
+// kNextContainer, all decrypted by one job in that order, so that what one
+// container leaves behind (the kept format 5 keys, the pipeline, the
+// counters) meets the next.
 //
-// Promises checked for every input, against ContainerReference, a reading
-// of the format that shares no code with the engine:
-//  - the job reports exactly the code the reference finds (0: success);
-//  - a failure leaves nothing but the container in the folder: no output
-//    file, no temporary file;
-//  - a success leaves the plain file under its final name and nothing else,
-//    and that file encrypts back, with the password, to exactly the
-//    container it came from (check value and digest block or tag
+// Promises checked for every container of every input, against
+// ContainerReference, a reading of the format that shares no code with the
+// engine:
+//  - the job reports exactly the code the reference finds, or success;
+//  - a failure leaves no output file and no temporary file: the folder
+//    holds the containers and the plain files of the successes, nothing else;
+//  - a success leaves a plain file that encrypts back, with the password, to
+//    exactly the container it came from (check value and digest block or tag
 //    included), so only authentic input can succeed;
-//  - the container is never changed, no error box is shown, the window's
-//    password is emptied, the row and the counters end in the state the
-//    outcome calls for, and no progress report goes past 100 %.
+//  - each legacy container whose password check passed is named once to
+//    the legacy notice, no other container is;
+//  - containers are never changed, no error box is shown, the window's
+//    password is emptied, rows and counters end in the state the outcomes
+//    call for, and no progress report goes past 100 %.
 //
 // Format 5 containers name their scrypt cost. Costs 11 to 20 are accepted by
 // the reader and would make every run take up to a second, so the harness
 // lowers them to the smallest accepted cost, 10, before writing the file:
 // the reader sees an ordinary container of cost 10, and its rules for the
 // cost byte are untouched (costs outside 10..20 still reach it).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ContainerReference.h"
@@ -36,9 +43,14 @@
 
 namespace {
 
+using fuzzsupport::ReferenceOutcome;
 using fuzzsupport::ReferencePassword;
+using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::uint8_t> Ascii(const std::string& text) { return {text.begin(), text.end()}; }
+constexpr std::string_view kNextContainer = "#SBK-NEXT#";
+constexpr std::size_t kMostContainers = 3;
+
+Bytes Ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The passwords of the known-answer containers and a few edges. The legacy
 // bytes are what the code page makes of the text: written out here, not
@@ -48,7 +60,7 @@ std::vector<ReferencePassword> Passwords() {
     return {
         {"correct horse battery staple", 1252, Ascii("correct horse battery staple")},
         // Code page 949 bytes of the Korean text.
-        {korean, 949, std::vector<std::uint8_t> {0xBA, 0xF1, 0xB9, 0xD0, 0xB9, 0xF8, 0xC8, 0xA3}},
+        {korean, 949, Bytes {0xBA, 0xF1, 0xB9, 0xD0, 0xB9, 0xF8, 0xC8, 0xA3}},
         // Code page 1252 lacks the Korean letters: one "?" for each.
         {korean + " password", 1252, Ascii("???? password")},
         {"", 1252, Ascii("")},
@@ -60,73 +72,115 @@ std::vector<ReferencePassword> Passwords() {
 constexpr std::uint8_t kSmallestCost = 10;
 constexpr std::uint8_t kLargestCost = 20;
 
-void LowerKdfCost(std::vector<std::uint8_t>& container) {
+void LowerKdfCost(Bytes& container) {
     if (container.size() > 5 && container[0] == 'S' && container[1] == 'B' && container[2] == 'K' &&
         container[3] == 0x05 && container[4] == 0x01 && container[5] > kSmallestCost && container[5] <= kLargestCost)
         container[5] = kSmallestCost;
 }
 
-std::string Codes(const std::vector<unsigned>& codes) {
-    std::string text;
-    for (unsigned c : codes) text += std::to_string(c) + " ";
-    return text.empty() ? "none" : text;
+std::vector<Bytes> SplitContainers(std::span<const std::uint8_t> bytes) {
+    std::vector<Bytes> containers;
+    auto start = bytes.begin();
+    while (containers.size() + 1 < kMostContainers) {
+        const auto next = std::search(start, bytes.end(), kNextContainer.begin(), kNextContainer.end());
+        if (next == bytes.end()) break;
+        containers.emplace_back(start, next);
+        start = next + static_cast<std::ptrdiff_t>(kNextContainer.size());
+    }
+    containers.emplace_back(start, bytes.end());
+    for (Bytes& c : containers) LowerKdfCost(c);
+    return containers;
 }
 
-std::string Names(const std::vector<std::string>& names) {
+template <typename T>
+std::string List(const std::vector<T>& items) {
     std::string text;
-    for (const auto& n : names) text += "'" + n + "' ";
-    return text;
+    for (const auto& item : items) {
+        if constexpr (std::is_arithmetic_v<T>)
+            text += std::to_string(item) + " ";
+        else
+            text += "'" + item + "' ";
+    }
+    return text.empty() ? "none" : text;
 }
 
 class Harness {
 public:
     Harness() : sandbox_("container"), passwords_(Passwords()) {}
 
-    void Run(std::uint8_t selector, std::vector<std::uint8_t> container) {
+    void Run(std::uint8_t selector, std::span<const std::uint8_t> bytes) {
         const ReferencePassword& password = passwords_[selector % passwords_.size()];
-        LowerKdfCost(container);
+        const std::vector<Bytes> containers = SplitContainers(bytes);
+        const std::size_t count = containers.size();
 
-        const std::string input = sandbox_.PathOf("c.sbk");
-        const std::string output = sandbox_.PathOf("c");
-        FUZZ_CHECK(fuzzsupport::WriteWholeFile(input, container));
+        std::vector<std::string> inputs;
+        std::vector<ReferenceOutcome> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            inputs.push_back(sandbox_.PathOf("c" + std::to_string(i) + ".sbk"));
+            FUZZ_CHECK(fuzzsupport::WriteWholeFile(inputs.back(), containers[i]));
+            expected.push_back(reference_.Read(containers[i], password));
+        }
         FUZZ_CHECK(::setenv("SEALBROOK_ANSI_CODEPAGE", std::to_string(password.codePage).c_str(), 1) == 0);
 
         testsupport::RecordingWindow window;
         window.password.Assign(password.utf8);
         window.outputFolder = sandbox_.Path() + "/";
-        const engine::JobResult result = engine::DecryptFiles(window, {input});
-        const fuzzsupport::ReferenceOutcome expected = reference_.Read(container, password);
+        engine::JobOptions options;
+        std::vector<std::string> noticed;
+        options.legacyContainerOpened = [&noticed](const std::string& path) { noticed.push_back(path); };
+        const engine::JobResult result = engine::DecryptFiles(window, inputs, options);
 
         FUZZ_CHECK_MSG(boxes_.texts.empty(), boxes_.texts.front());
-        FUZZ_CHECK(result.fileCount == 1 && !result.setupFailed && !result.cancelled);
+        FUZZ_CHECK(result.fileCount == static_cast<int>(count) && !result.setupFailed && !result.cancelled);
         FUZZ_CHECK(window.password.empty());
         FUZZ_CHECK(window.questions.empty());
         FUZZ_CHECK(window.jobEnds == std::vector<app::MessageId> {app::msg::END_DECRYPTION});
         for (const engine::ProgressReport& report : window.progress)
-            FUZZ_CHECK(report.row == 0 && report.filePercent <= 100 && report.overallPercent <= 100 &&
-                       report.fileIndex == 1 && report.fileCount == 1);
+            FUZZ_CHECK(report.filePercent <= 100 && report.overallPercent <= 100 &&
+                       report.fileCount == static_cast<int>(count) && report.fileIndex == report.row + 1 &&
+                       report.row >= 0 && report.row < static_cast<int>(count));
+
+        std::vector<unsigned> expectedCodes;
+        std::vector<std::string> expectedEntries;
+        std::vector<std::string> expectedNotices;
+        int successes = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = "c" + std::to_string(i);
+            expectedEntries.push_back(name + ".sbk");
+            if (expected[i].legacyOpened) expectedNotices.push_back(inputs[i]);
+            if (expected[i].code != 0) {
+                expectedCodes.push_back(expected[i].code);
+                continue;
+            }
+            ++successes;
+            expectedEntries.push_back(name);
+        }
+        std::sort(expectedEntries.begin(), expectedEntries.end());
+        const int failures = static_cast<int>(count) - successes;
 
         const std::vector<unsigned> codes = window.FailureCodes();
+        FUZZ_CHECK_MSG(codes == expectedCodes, "expected " + List(expectedCodes) + ", job reported " + List(codes));
+        FUZZ_CHECK(result.completed == successes && result.failed == failures);
+        FUZZ_CHECK((window.counters.back() == testsupport::RecordingWindow::Counters {successes, 0, failures}));
+        FUZZ_CHECK_MSG(noticed == expectedNotices, "noticed " + List(noticed));
         const std::vector<std::string> entries = sandbox_.Entries();
-        if (expected.code == 0) {
-            FUZZ_CHECK_MSG(codes.empty() && result.completed == 1 && result.failed == 0,
-                           "expected success, job reported " + Codes(codes));
-            FUZZ_CHECK_MSG((entries == std::vector<std::string> {"c", "c.sbk"}), Names(entries));
-            const auto plain = fuzzsupport::ReadWholeFile(output);
-            FUZZ_CHECK(plain.has_value());
-            FUZZ_CHECK(*plain == expected.plain);
-            FUZZ_CHECK(reference_.Reencrypts(container, *plain, password));
-            FUZZ_CHECK(window.rowState[0] == app::LoadMessage(app::msg::STATE_COMPLETE));
-            FUZZ_CHECK((window.counters.back() == testsupport::RecordingWindow::Counters {1, 0, 0}));
-        } else {
-            FUZZ_CHECK_MSG(codes == std::vector<unsigned> {expected.code} && result.completed == 0 && result.failed == 1,
-                           "expected " + std::to_string(expected.code) + ", job reported " + Codes(codes));
-            FUZZ_CHECK(window.failures.front().second.path == input);
-            FUZZ_CHECK_MSG((entries == std::vector<std::string> {"c.sbk"}), Names(entries));
-            FUZZ_CHECK(window.rowState[0] == app::LoadMessage(app::msg::STATE_FAILURE));
-            FUZZ_CHECK((window.counters.back() == testsupport::RecordingWindow::Counters {0, 0, 1}));
+        FUZZ_CHECK_MSG(entries == expectedEntries, "folder holds " + List(entries));
+
+        std::size_t failure = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int row = static_cast<int>(i);
+            if (expected[i].code == 0) {
+                const auto plain = fuzzsupport::ReadWholeFile(sandbox_.PathOf("c" + std::to_string(i)));
+                FUZZ_CHECK(plain.has_value() && *plain == expected[i].plain);
+                FUZZ_CHECK(reference_.Reencrypts(containers[i], *plain, password));
+                FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_COMPLETE));
+            } else {
+                const auto& [failedRow, error] = window.failures[failure++];
+                FUZZ_CHECK(failedRow == row && error.path == inputs[i]);
+                FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_FAILURE));
+            }
+            FUZZ_CHECK(fuzzsupport::ReadWholeFile(inputs[i]) == containers[i]);
         }
-        FUZZ_CHECK(fuzzsupport::ReadWholeFile(input) == container);
 
         for (const auto& name : entries) FUZZ_CHECK(std::remove(sandbox_.PathOf(name).c_str()) == 0);
     }
@@ -143,6 +197,6 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static Harness harness;
-    harness.Run(data[0], std::vector<std::uint8_t>(data + 1, data + size));
+    harness.Run(data[0], std::span<const std::uint8_t>(data + 1, size - 1));
     return 0;
 }

@@ -84,6 +84,7 @@ for t in "${targets[@]}"; do
   fi
 
   limit=(-max_total_time="$seconds")
+  [ -f "$fuzz_dir/$t.dict" ] && limit+=(-dict="$fuzz_dir/$t.dict")
   [ -n "$runs" ] && limit+=(-runs="$runs")
   echo "== $t: fuzzing (${seconds}s${runs:+, at most $runs runs})"
   if "$program" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=25 -rss_limit_mb=2048 \

@@ -64,6 +64,23 @@ write("container", "v5-empty-password",
 write("container", "v5-long-password",
       bytes([4]) + ref.format5_container(PASSWORDS[4][0].encode(), salt, iv, 10, signature, container_id, plain(40)))
 
+# One job, several containers (fuzz_container.cpp's separator): two of one
+# encryption job (one salt: the keys are derived once), legacy between
+# format 5, and a refused container between two of the same salt.
+NEXT = b"#SBK-NEXT#"
+
+
+def vector(name):
+    with open(os.path.join(vectors, name), "rb") as f:
+        return f.read()
+
+
+write("container", "job-v5-same-salt", bytes([0]) + vector("v5_empty.sbk") + NEXT + vector("v5_1000.sbk"))
+write("container", "job-mixed",
+      bytes([0]) + vector("legacy_empty.sbk") + NEXT + vector("v5_1000.sbk") + NEXT + vector("legacy_1000.sbk"))
+v5_small = ref.format5_container(PASSWORDS[0][0].encode(), salt, iv, 10, signature, container_id, plain(40))
+refused = v5_small[:4] + b"\x02" + v5_small[5:]
+write("container", "job-refused-between", bytes([0]) + v5_small + NEXT + refused + NEXT + v5_small)
 
 # --- PE: the hand-written listing of the platform tests
 def hex_listing(path):
