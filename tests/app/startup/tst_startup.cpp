@@ -297,7 +297,9 @@ private Q_SLOTS:
     void cancelHoldsThenStopsTheRealJob() {
         QFile big(filePath("big.bin"));
         QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(200LL * 1024 * 1024));  // sparse: cheap to make and to read
+        // Large enough that the job is still running when it is cancelled;
+        // sparse, so cheap to make and to read.
+        QVERIFY(big.resize(1024LL * 1024 * 1024));
         big.close();
         CProcessDlg* w = start("-e", {"big.bin"}, "pw");
         QVERIFY(w != nullptr);
