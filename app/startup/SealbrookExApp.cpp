@@ -1,5 +1,6 @@
 #include "app/startup/SealbrookExApp.h"
 
+#include <QEventLoop>
 #include <QThread>
 
 #include "app/startup/RunJobThread.h"
@@ -26,8 +27,16 @@ bool CSealbrookExApp::InitInstance() { return InitInstance(commandLine_); }
 bool CSealbrookExApp::InitInstance(const app::CommandLine& commandLine) {
     if (!commandLine.Accept()) return false;
 
+    // Shown and waited for like a modal dialog, but not application-modal:
+    // the error boxes it raises (no password, no folder) have no owner, and
+    // an application-modal dialog would block them, so the box could never
+    // be dismissed. There is no other window to keep away yet.
     CPasswordDlg passwordDlg(commandLine);
-    if (passwordDlg.exec() != QDialog::Accepted) return false;
+    QEventLoop waitForAnswer;
+    connect(&passwordDlg, &QDialog::finished, &waitForAnswer, &QEventLoop::quit);
+    passwordDlg.show();
+    waitForAnswer.exec();
+    if (passwordDlg.result() != QDialog::Accepted) return false;
 
     auto* window = new CProcessDlg(commandLine);
     if (!window->Create()) {

@@ -3,7 +3,9 @@
 // against a local server.
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "../../support/LocalHttpServer.h"
 #include "../../ui/jobwindow/JobWindowFixture.h"
 #include "app/Catalogue.h"
+#include "app/qt/ErrorBoxQt.h"
 #include "app/startup/SealbrookExApp.h"
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/ContainerFormat.h"
@@ -196,6 +199,56 @@ private Q_SLOTS:
         for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<CProcessDlg*>(top) == nullptr);
         QCOMPARE(folderContents(files.path()), before);
         QCOMPARE(ReadAll(filePath("a.txt")), QByteArray("plain"));
+    }
+
+    // OK without a password raises an owner-less error box over the
+    // dialog; the user can dismiss it (a click through the window system,
+    // which drops clicks on blocked windows), then type and go on.
+    void errorBoxOverThePasswordDialogCanBeDismissed() {
+        app::ErrorBoxQt realBox;
+        app::SetErrorBoxPresenter(&realBox);
+        writeFile("a.txt", "alpha");
+        int step = 0;
+        QString boxText;
+        QTimer dialogPoll;
+        dialogPoll.setInterval(10);
+        connect(&dialogPoll, &QTimer::timeout, this, [&] {
+            CPasswordDlg* dlg = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<CPasswordDlg*>(top); d != nullptr && d->isVisible()) dlg = d;
+            if (dlg == nullptr || step != 0) return;
+            step = 1;
+            auto* ok = dlg->findChild<CSkinButton*>(QStringLiteral("okButton"));
+            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(10, 10));  // returns once the box is gone
+            step = 3;
+            QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("pw"));
+            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        QTimer boxPoll;
+        boxPoll.setInterval(10);
+        connect(&boxPoll, &QTimer::timeout, this, [&] {
+            if (step != 1) return;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr) continue;
+                step = 2;
+                boxText = box->text();
+                QAbstractButton* button = box->button(QMessageBox::Ok);
+                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(box, button->rect().center()));
+                return;
+            }
+        });
+        dialogPoll.start();
+        boxPoll.start();
+        const bool started = App()->InitInstance(commandLine("-e", {"a.txt"}));
+        window = App()->jobWindow();
+        QCOMPARE(step, 3);
+        QCOMPARE(boxText, QString::fromStdString(app::LoadMessage(3007)));
+        QVERIFY(started);
+        QVERIFY(window);
+        app::SetErrorBoxPresenter(&errors);
+        finishAndExit(window);
     }
 
     // "-e" to the end, then "-d" of its containers into another folder.
