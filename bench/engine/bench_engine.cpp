@@ -2,7 +2,8 @@
 // beside OpenSSL's raw rates measured in the same run, and the peak memory
 // of the command-line tool. Not run by the tests.
 //
-//   bench_engine [--size MIB] [--dir FOLDER] [--rounds N] [--no-format5] [--no-cli]
+//   bench_engine [--size MIB] [--dir FOLDER] [--rounds N] [--high-priority]
+//                [--no-format5] [--no-cli]
 //
 // The folder defaults to /dev/shm (so that the jobs' final flush to disk
 // does not measure the disk), else $TMPDIR or /tmp.
@@ -21,9 +22,20 @@
 //   scrypt, are left out.
 // - Goal: encryption >= 0.8 x raw AES encryption; decryption >= 0.8 x the raw
 //   rate of its digest.
+// - Memory for the output: on a virtual machine that hands freed memory back
+//   to its host (free page reporting), the first touch of such a page costs
+//   a fault in the host, and writing a gigabyte of new page cache can take
+//   several times as long as the job's work. Right before each job the
+//   benchmark touches as much memory as the job will write and frees it, so
+//   that the job finds its pages backed, as on a machine of its own.
+// - --high-priority (root): the benchmark runs in a session of its own whose
+//   scheduling group has the highest weight, so that other sessions' work
+//   on a shared machine does not take its cores while it measures.
 // - Peak memory: the sealbrook program (maximum resident set of the child)
 //   encrypting and decrypting a 16 MiB and the big file in both formats;
 //   format 5 also shown less scrypt's own buffer.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,6 +184,23 @@ struct Pair {
     double Ratio() const { return raw > 0 ? engine / raw : 0; }
 };
 
+// Touches `bytes` of fresh memory and frees it (see the top of the file).
+void WarmMemory(std::uint64_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    for (std::uint64_t at = 0; at < bytes; at += 4096) static_cast<volatile char*>(p)[at] = 1;
+    ::munmap(p, bytes);
+}
+
+// Own session, highest weight for its scheduling group; false when refused.
+bool RaisePriority() {
+    ::setsid();
+    std::FILE* f = std::fopen("/proc/self/autogroup", "w");
+    if (f == nullptr) return false;
+    const bool ok = std::fputs("-20", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
 // One job over one file; the engine's data rate, with the raw rate taken
 // before and after it.
 template <class Raw, class Job>
@@ -179,6 +208,7 @@ Pair Measure(std::uint64_t size, Raw raw, Job job) {
     const std::uint64_t rawBytes = std::max<std::uint64_t>(size / 4, 64 << 20);
     Pair p;
     const double before = raw(rawBytes);
+    WarmMemory(size + (size / 4));
     TimingWindow window;
     job(window);
     const double after = raw(rawBytes);
@@ -204,6 +234,9 @@ long ProgramPeakKiB(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        // Quiet: decrypting legacy containers warns about each.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -219,19 +252,23 @@ int main(int argc, char** argv) {
     std::uint64_t mib = 1024;
     std::string folder;
     int rounds = 1;
-    bool format5 = true, cli = true;
+    bool format5 = true, cli = true, priority = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) folder = argv[++i];
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-format5") == 0) format5 = false;
         else if (std::strcmp(argv[i], "--no-cli") == 0) cli = false;
+        else if (std::strcmp(argv[i], "--high-priority") == 0) priority = true;
         else {
-            std::fprintf(stderr, "usage: %s [--size MIB] [--dir FOLDER] [--rounds N] [--no-format5] [--no-cli]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--size MIB] [--dir FOLDER] [--rounds N] [--high-priority] [--no-format5] "
+                         "[--no-cli]\n",
                          argv[0]);
             return 2;
         }
     }
+    if (priority && !RaisePriority()) std::fprintf(stderr, "--high-priority: not allowed, measuring as is\n");
     if (folder.empty()) {
         if (engine::IsFolder("/dev/shm")) folder = "/dev/shm";
         else if (const char* t = std::getenv("TMPDIR")) folder = t;

@@ -50,10 +50,13 @@ namespace engine {
 
 class BufferedFile;
 
-// A block: 640 chunks, one stream buffer's worth (320 KiB).
-inline constexpr std::size_t PIPELINE_BLOCK_CHUNKS = STREAM_BUFFER_SIZE / CHUNK_SIZE;
+// A block: 1280 chunks, two stream buffers' worth (640 KiB). Large enough
+// that handing blocks between the threads costs next to nothing, small
+// enough to stay in the cores' caches; a whole number of stream buffers, so
+// that reads of a plain file go straight into the block.
+inline constexpr std::size_t PIPELINE_BLOCK_CHUNKS = 2 * STREAM_BUFFER_SIZE / CHUNK_SIZE;
 inline constexpr std::size_t PIPELINE_BLOCK_SIZE = PIPELINE_BLOCK_CHUNKS * CHUNK_SIZE;
-static_assert(PIPELINE_BLOCK_SIZE % AES_BLOCK_SIZE == 0);
+static_assert(PIPELINE_BLOCK_SIZE % STREAM_BUFFER_SIZE == 0 && PIPELINE_BLOCK_SIZE % AES_BLOCK_SIZE == 0);
 
 // One step every chunk takes, in the order a chunk takes them: the seam
 // step that can make it fail (if any), and the code and path of a failure.

@@ -1,5 +1,7 @@
 #include "engine/jobs/SideLane.h"
 
+#include <pthread.h>
+
 #include <cassert>
 #include <system_error>
 
@@ -69,6 +71,8 @@ void SideLane::Wait() {
 }
 
 void SideLane::Loop() {
+    // Named for the tools that list threads (top -H, perf).
+    ::pthread_setname_np(::pthread_self(), "sealbrook-lane");
     // Only this thread moves the state from Posted to Idle, and only the
     // worker from Idle to Posted or Stopping: at most one side ever waits.
     while (AwaitChange(Idle) == Posted) {
