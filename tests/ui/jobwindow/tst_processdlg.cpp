@@ -806,10 +806,16 @@ private Q_SLOTS:
     }
 
     // Before the end the same ways ask message 23; No keeps everything.
-    void closingDuringTheJobAsks_data() { closingAfterTheJobIsImmediate_data(); }
+    // (Exit is hidden until the job has ended.)
+    void closingDuringTheJobAsks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "close";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("desktop close") << "desktop";
+        QTest::newRow("tray menu Exit") << "tray";
+    }
     void closingDuringTheJobAsks() {
         QFETCH(QString, how);
-        if (how == "exit") QSKIP("Exit is hidden until the job has ended");
         writeFile("a", 10);
         CProcessDlg* w = openWindow("-e", {"a"});
         CProcessDlg::SetTrayAvailableForTesting([] { return true; });
