@@ -166,6 +166,8 @@ private Q_SLOTS:
     }
 };
 
+#include "../../support/WebEngineUnderSanitizers.h"
+
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
