@@ -159,6 +159,11 @@ public:
         const int failures = static_cast<int>(count) - successes;
 
         const std::vector<unsigned> codes = window.FailureCodes();
+        if (trace_) {
+            for (std::size_t i = 0; i < count; ++i)
+                std::fprintf(stderr, "trace: container %zu/%zu, %zu bytes, version byte %d, code %u\n", i + 1, count,
+                             containers[i].size(), containers[i].size() > 3 ? containers[i][3] : -1, expected[i].code);
+        }
         FUZZ_CHECK_MSG(codes == expectedCodes, "expected " + List(expectedCodes) + ", job reported " + List(codes));
         FUZZ_CHECK(result.completed == successes && result.failed == failures);
         FUZZ_CHECK((window.counters.back() == testsupport::RecordingWindow::Counters {successes, 0, failures}));
@@ -190,6 +195,9 @@ private:
     testsupport::RecordingErrorBoxes boxes_;
     std::vector<ReferencePassword> passwords_;
     fuzzsupport::ContainerReference reference_;
+    // SEALBROOK_FUZZ_TRACE set: one line per container with its outcome,
+    // to see which paths a corpus reaches.
+    const bool trace_ = std::getenv("SEALBROOK_FUZZ_TRACE") != nullptr;
 };
 
 }  // namespace
