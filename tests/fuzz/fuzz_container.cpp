@@ -1,9 +1,10 @@
 // Containers through the real decryption job, with a recording window and
 // files in a memory-backed folder. Input: one byte that picks the password
-// (and the job's code page), then up to three containers separated by
-// kNextContainer, all decrypted by one job in that order, so that what one
-// container leaves behind (the kept format 5 keys, the pipeline, the
-// counters) meets the next.
+// (and the job's code page) and whether the plain files exist already (the
+// window then answers Yes to overwriting them), then up to three containers
+// separated by kNextContainer, all decrypted by one job in that order, so
+// that what one container leaves behind (the kept format 5 keys, the
+// pipeline, the counters) meets the next.
 //
 // Promises checked for every container of every input, against
 // ContainerReference, a reading of the format that shares no code with the
@@ -11,6 +12,9 @@
 //  - the job reports exactly the code the reference finds, or success;
 //  - a failure leaves no output file and no temporary file: the folder
 //    holds the containers and the plain files of the successes, nothing else;
+//    a file that was there already is untouched;
+//  - a success that replaces a file gives the new file the old one's
+//    permission bits;
 //  - a success leaves a plain file that encrypts back, with the password, to
 //    exactly the container it came from (check value and digest block or tag
 //    included), so only authentic input can succeed;
@@ -41,6 +45,8 @@
 #include "app/Catalogue.h"
 #include "engine/jobs/DecryptFiles.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using fuzzsupport::ReferenceOutcome;
@@ -67,6 +73,16 @@ std::vector<ReferencePassword> Passwords() {
         // Too long for the legacy buffer (259 bytes): format 5 only.
         {std::string(300, 'x'), 1252, std::nullopt},
     };
+}
+
+constexpr mode_t kExistingMode = 0640;
+
+std::string ExistingText(std::size_t i) { return "plain file " + std::to_string(i) + " before the job\n"; }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    FUZZ_CHECK(::stat(path.c_str(), &st) == 0);
+    return st.st_mode & 07777;
 }
 
 constexpr std::uint8_t kSmallestCost = 10;
@@ -110,14 +126,21 @@ public:
 
     void Run(std::uint8_t selector, std::span<const std::uint8_t> bytes) {
         const ReferencePassword& password = passwords_[selector % passwords_.size()];
+        const bool replace = selector / passwords_.size() % 2 == 1;
         const std::vector<Bytes> containers = SplitContainers(bytes);
         const std::size_t count = containers.size();
 
         std::vector<std::string> inputs;
+        std::vector<std::string> outputs;
         std::vector<ReferenceOutcome> expected;
         for (std::size_t i = 0; i < count; ++i) {
             inputs.push_back(sandbox_.PathOf("c" + std::to_string(i) + ".sbk"));
+            outputs.push_back(sandbox_.PathOf("c" + std::to_string(i)));
             FUZZ_CHECK(fuzzsupport::WriteWholeFile(inputs.back(), containers[i]));
+            if (replace) {
+                FUZZ_CHECK(fuzzsupport::WriteWholeFile(outputs.back(), Ascii(ExistingText(i))));
+                FUZZ_CHECK(::chmod(outputs.back().c_str(), kExistingMode) == 0);
+            }
             expected.push_back(reference_.Read(containers[i], password));
         }
         FUZZ_CHECK(::setenv("SEALBROOK_ANSI_CODEPAGE", std::to_string(password.codePage).c_str(), 1) == 0);
@@ -125,6 +148,7 @@ public:
         testsupport::RecordingWindow window;
         window.password.Assign(password.utf8);
         window.outputFolder = sandbox_.Path() + "/";
+        window.overwriteAnswer = [](const std::string&) { return true; };
         engine::JobOptions options;
         std::vector<std::string> noticed;
         options.legacyContainerOpened = [&noticed](const std::string& path) { noticed.push_back(path); };
@@ -133,7 +157,9 @@ public:
         FUZZ_CHECK_MSG(boxes_.texts.empty(), boxes_.texts.front());
         FUZZ_CHECK(result.fileCount == static_cast<int>(count) && !result.setupFailed && !result.cancelled);
         FUZZ_CHECK(window.password.empty());
-        FUZZ_CHECK(window.questions.empty());
+        std::vector<std::string> expectedQuestions;
+        for (std::size_t i = 0; i < count && replace; ++i) expectedQuestions.push_back("c" + std::to_string(i));
+        FUZZ_CHECK_MSG(window.questions == expectedQuestions, "asked about " + List(window.questions));
         FUZZ_CHECK(window.jobEnds == std::vector<app::MessageId> {app::msg::END_DECRYPTION});
         for (const engine::ProgressReport& report : window.progress)
             FUZZ_CHECK(report.filePercent <= 100 && report.overallPercent <= 100 &&
@@ -150,6 +176,7 @@ public:
             if (expected[i].legacyOpened) expectedNotices.push_back(inputs[i]);
             if (expected[i].code != 0) {
                 expectedCodes.push_back(expected[i].code);
+                if (replace) expectedEntries.push_back(name);
                 continue;
             }
             ++successes;
@@ -175,7 +202,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const int row = static_cast<int>(i);
             if (expected[i].code == 0) {
-                const auto plain = fuzzsupport::ReadWholeFile(sandbox_.PathOf("c" + std::to_string(i)));
+                const auto plain = fuzzsupport::ReadWholeFile(outputs[i]);
                 FUZZ_CHECK(plain.has_value() && *plain == expected[i].plain);
                 FUZZ_CHECK(reference_.Reencrypts(containers[i], *plain, password));
                 FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_COMPLETE));
@@ -183,7 +210,9 @@ public:
                 const auto& [failedRow, error] = window.failures[failure++];
                 FUZZ_CHECK(failedRow == row && error.path == inputs[i]);
                 FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_FAILURE));
+                if (replace) FUZZ_CHECK(fuzzsupport::ReadWholeFile(outputs[i]) == Ascii(ExistingText(i)));
             }
+            if (replace) FUZZ_CHECK(ModeOf(outputs[i]) == kExistingMode);
             FUZZ_CHECK(fuzzsupport::ReadWholeFile(inputs[i]) == containers[i]);
         }
 

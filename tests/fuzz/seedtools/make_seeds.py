@@ -81,6 +81,8 @@ write("container", "job-mixed",
 v5_small = ref.format5_container(PASSWORDS[0][0].encode(), salt, iv, 10, signature, container_id, plain(40))
 refused = v5_small[:4] + b"\x02" + v5_small[5:]
 write("container", "job-refused-between", bytes([0]) + v5_small + NEXT + refused + NEXT + v5_small)
+# Selector 5: the first password, with the plain files already there (replaced on success, kept on failure).
+write("container", "replace-job", bytes([5]) + vector("legacy_1000.sbk") + NEXT + refused + NEXT + v5_small)
 
 # --- PE: the hand-written listing of the platform tests
 def hex_listing(path):
