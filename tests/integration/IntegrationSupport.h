@@ -49,7 +49,7 @@ struct KeyFile {
 // \r \\.
 QString UnescapeKeyFileString(const QString& value);
 
-// The Exec rules of the Desktop Entry Specification (as KIO applies them to
+// The Exec rules of the freedesktop desktop-entry standard (as KIO applies them to
 // service menus): quoted arguments, reserved characters, and %F / %U as
 // arguments of their own that become one argument per file. `ok` is false
 // when the line breaks those rules.
