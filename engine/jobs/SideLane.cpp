@@ -1,6 +1,7 @@
 #include "engine/jobs/SideLane.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <cassert>
 #include <system_error>
@@ -16,8 +17,9 @@ inline void CpuRelax() {
 #endif
 }
 
-// About 10 to 50 microseconds of spinning: a block of the pipeline takes a
-// few hundred, and waking a sleeping thread costs tens on a virtual machine.
+// Up to about a tenth of a millisecond of spinning, depending on the
+// processor: a block of the pipeline takes several tenths, and waking a
+// sleeping thread costs tens of microseconds on a virtual machine.
 constexpr int SPIN_ROUNDS = 4000;
 
 }  // namespace
@@ -73,6 +75,11 @@ void SideLane::Wait() {
 void SideLane::Loop() {
     // Named for the tools that list threads (top -H, perf).
     ::pthread_setname_np(::pthread_self(), "sealbrook-lane");
+    // Signals (Ctrl-C in the command-line tool) are for the job's thread,
+    // which may be waiting at a prompt that the signal must interrupt.
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
     // Only this thread moves the state from Posted to Idle, and only the
     // worker from Idle to Posted or Stopping: at most one side ever waits.
     while (AwaitChange(Idle) == Posted) {
