@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/install-deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEALBROOK_BUILD_TESTS=OFF \
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DSEALBROOK_BUILD_TESTS=OFF \
       -DSEALBROOK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target SealbrookEx
 

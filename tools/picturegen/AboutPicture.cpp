@@ -14,7 +14,7 @@ namespace g = geometry;
 namespace p = palette;
 
 constexpr int kHeaderBottom = 94;
-constexpr int kFooterTop = 213;
+constexpr int kAboutFooterTop = 213;
 constexpr qreal kLabelX = 40;
 constexpr qreal kValueRight = 310;  // the right edge shared by both links
 const QColor kLink {54, 92, 210};
@@ -75,11 +75,11 @@ void DrawSeparator(QPainter& painter, qreal y) {
     painter.fillRect(QRectF(kLabelX, std::floor(y), kValueRight - kLabelX, 1), p::kLine);
 }
 
-void DrawFooter(QPainter& painter, const PictureTexts& texts) {
-    painter.fillRect(QRect(0, kFooterTop, g::kAbout.width(), g::kAbout.height() - kFooterTop), p::kFooter);
-    painter.fillRect(QRect(0, kFooterTop, g::kAbout.width(), 1), p::kLine);
+void DrawAboutFooter(QPainter& painter, const PictureTexts& texts) {
+    painter.fillRect(QRect(0, kAboutFooterTop, g::kAbout.width(), g::kAbout.height() - kAboutFooterTop), p::kFooter);
+    painter.fillRect(QRect(0, kAboutFooterTop, g::kAbout.width(), 1), p::kLine);
     const QFont font = UiFont(11);
-    const qreal centreY = (kFooterTop + 1 + g::kAbout.height()) / 2.0;
+    const qreal centreY = (kAboutFooterTop + 1 + g::kAbout.height()) / 2.0;
     const QString left = QStringLiteral("\u00A9 %1. All rights reserved.").arg(texts.productName);
     const QString right = QStringLiteral("Click anywhere to close");
     DrawText(painter, font, left, QPointF(kLabelX - 16, BaselineCentredOn(font, left, centreY)), p::kTextMuted);
@@ -134,7 +134,7 @@ QImage AboutPicture(const QString& mailLink, const QString& homePage) {
         const QRectF homeInk = DrawRow(painter, QStringLiteral("Home page"), home, homeY, homeFont, kLink, true);
         CheckInside(QStringLiteral("home page"), homeInk, g::kAboutHome);
 
-        DrawFooter(painter, texts);
+        DrawAboutFooter(painter, texts);
         painter.setPen(QPen(QColor(16, 24, 40, 56), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(0.5, 0.5, g::kAbout.width() - 1, g::kAbout.height() - 1));

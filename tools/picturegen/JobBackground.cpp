@@ -10,7 +10,7 @@ namespace p = palette;
 
 constexpr int kBandTop = g::kJobTitleBand;  // first row of the coloured band
 constexpr int kBandBottom = 197;            // first row below it
-constexpr int kFooterTop = 466;
+constexpr int kJobFooterTop = 466;
 // The total-progress panel, centred on the two labels it carries.
 constexpr QRectF kPanel {526, 70, 120, 118};
 constexpr qreal kPanelCaptionHeight = 24;
@@ -118,11 +118,11 @@ void DrawListFrame(QPainter& painter) {
     painter.restore();
 }
 
-void DrawFooter(QPainter& painter, const PictureTexts& texts) {
+void DrawJobFooter(QPainter& painter, const PictureTexts& texts) {
     const int width = g::kJobWindow.width();
-    painter.fillRect(QRect(0, kFooterTop, width, g::kJobWindow.height() - kFooterTop), p::kFooter);
-    painter.fillRect(QRect(0, kFooterTop, width, 1), p::kLine);
-    const qreal centreY = (kFooterTop + 1 + g::kJobWindow.height()) / 2.0;
+    painter.fillRect(QRect(0, kJobFooterTop, width, g::kJobWindow.height() - kJobFooterTop), p::kFooter);
+    painter.fillRect(QRect(0, kJobFooterTop, width, 1), p::kLine);
+    const qreal centreY = (kJobFooterTop + 1 + g::kJobWindow.height()) / 2.0;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(p::kTextMuted);
@@ -168,7 +168,7 @@ QImage JobBackground(Language language, bool encryption) {
         DrawTotalPanel(painter, texts, group);
         DrawCounterDots(painter, group);
         DrawListFrame(painter);
-        DrawFooter(painter, texts);
+        DrawJobFooter(painter, texts);
         DrawWindowEdge(painter);
     }
     AvoidKeyColour(image);

@@ -49,7 +49,7 @@ void DrawFieldFrame(QPainter& painter, const QRect& frame) {
     StrokeRoundedRect(painter, frame, kFieldRadius, p::kFieldBorder, 1.0);
 }
 
-void DrawFooter(QPainter& painter, const PictureTexts& texts) {
+void DrawPasswordFooter(QPainter& painter, const PictureTexts& texts) {
     const qreal right = kMargin + g::kPasswordField.width();
     painter.fillRect(QRectF(kMargin, 287, g::kPasswordField.width(), 1), p::kLine);
     const QFont font = UiFont(11);
@@ -87,7 +87,7 @@ QImage PasswordFace(Language language) {
         DrawNotice(painter, texts);
         DrawFieldFrame(painter, g::kPasswordField);
         DrawFieldFrame(painter, g::kFolderField);
-        DrawFooter(painter, texts);
+        DrawPasswordFooter(painter, texts);
         DrawWindowEdge(painter, g::kPasswordFace);
     }
     AvoidKeyColour(image);

@@ -12,13 +12,6 @@ namespace ListCtrlEx {
 
 namespace {
 
-// Horizontal placement of a column format: 0 left, 1 right, else centred.
-int HorizontalFlag(int alignment) {
-  if (alignment == LVCFMT_LEFT) return Qt::AlignLeft;
-  if (alignment == LVCFMT_RIGHT) return Qt::AlignRight;
-  return Qt::AlignHCenter;
-}
-
 const QColor kProgressFill(49, 106, 197);
 
 }  // namespace

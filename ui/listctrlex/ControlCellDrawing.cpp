@@ -22,12 +22,6 @@ const QColor kButtonHighlight(255, 255, 255);
 const QColor kArrow(77, 97, 133);
 const QColor kDisabledArrow(0, 0, 0);
 
-int HorizontalFlag(int alignment) {
-  if (alignment == LVCFMT_LEFT) return Qt::AlignLeft;
-  if (alignment == LVCFMT_RIGHT) return Qt::AlignRight;
-  return Qt::AlignHCenter;
-}
-
 }  // namespace
 
 void CListCtrlEx::DrawCheckCell(QPainter& painter, const QString& text, const QRect& rect,

@@ -1,5 +1,7 @@
 #include "ui/listctrlex/PaintHelpers.h"
 
+#include "ui/listctrlex/ListView.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -7,6 +9,12 @@
 #include <cstdlib>
 
 namespace ListCtrlEx {
+
+int HorizontalFlag(int columnFormat) {
+  if (columnFormat == LVCFMT_LEFT) return Qt::AlignLeft;
+  if (columnFormat == LVCFMT_RIGHT) return Qt::AlignRight;
+  return Qt::AlignHCenter;
+}
 
 QRect RectLTRB(int left, int top, int right, int bottom) {
   return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));

@@ -24,6 +24,9 @@ void DrawLineExclusive(QPainter& painter, QPoint from, QPoint to, const QColor& 
 // covers the pixels cx - d/2 .. cx + d/2 - 1, an odd one cx - d/2 .. cx + d/2.
 void FillDisc(QPainter& painter, int cx, int cy, int diameter, const QColor& color);
 
+// Qt's horizontal alignment for a column format: left, right, else centred.
+int HorizontalFlag(int columnFormat);
+
 // Text drawn in color into rect, clipped to it, with Qt alignment flags.
 void DrawClippedText(QPainter& painter, const QRect& rect, int flags, const QString& text,
                      const QColor& color);
