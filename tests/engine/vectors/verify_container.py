@@ -4,8 +4,8 @@ verify_container.py --list FILE
 
 Checks a container that Sealbrook wrote against the independent reference
 (sbk_reference.py): rebuilds it from the password, the plain file and the
-random fields stored in it (iv, salt, identifier, cost) and compares every
-field. CODEPAGE (legacy only, default 1252) turns the password into bytes.
+random fields stored in it (iv or fileSalt, salt, identifier, cost) and
+compares every field; for format 6 each chunk's ciphertext and tag too. CODEPAGE (legacy only, default 1252) turns the password into bytes.
 With --list, FILE holds one container a line: CONTAINER, PASSWORD, PLAIN and
 CODEPAGE separated by tabs; each gets a line "OK CONTAINER" or "FAIL
 CONTAINER: ...". Exit status 0 when every field matches, 1 otherwise (the
@@ -26,8 +26,12 @@ def check(container_path, password_text, plain_path, codepage):
     with open(plain_path, "rb") as f:
         plain = f.read()
     password = password_text.encode("utf-8")
-    if len(container) < 195:
+    v6 = len(container) > 5 and container[3] == 0x06
+    shortest = ref.format6_size(0) if v6 else 195
+    if len(container) < shortest:
         return ["container too short: %d bytes" % len(container)]
+    if v6 and not ref.V6_COST_MIN <= container[5] <= ref.V6_COST_MAX:
+        return ["cost %d out of range" % container[5]]
 
     problems = []
     if not re.fullmatch(rb"Sealbrook 2\.4 By [ -~]{17}", container[7:41]):
@@ -36,8 +40,11 @@ def check(container_path, password_text, plain_path, codepage):
         problems.append("containerId is not 26 upper-case hexadecimal digits")
 
     expected = ref.rebuild(container, password, plain, codepage)
-    n = len(expected) - 195
-    fields = ref.FIELDS + [("ciphertext", 163, n), ("digestBlock", 163 + n, 32)]
+    if v6:
+        fields = ref.format6_fields(len(expected))
+    else:
+        n = len(expected) - 195
+        fields = ref.FIELDS + [("ciphertext", 163, n), ("digestBlock", 163 + n, 32)]
     if len(container) != len(expected):
         problems.append("length %d, expected %d" % (len(container), len(expected)))
     for name, offset, length in fields:
