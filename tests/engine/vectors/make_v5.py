@@ -7,6 +7,7 @@ The plain inputs come from make_legacy.sh."""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sbk_reference as ref  # noqa: E402
 

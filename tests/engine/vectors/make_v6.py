@@ -19,6 +19,7 @@ import hashlib
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sbk_reference as ref  # noqa: E402
 

@@ -210,23 +210,32 @@ def format6_fields(container_size):
     return fields
 
 
+def fixed_bytes_code(container):
+    """What the first seven bytes decide: a code, SOUND for a format 6
+    container that may be read on, None for legacy and format 5."""
+    if len(container) < 7:
+        return SHORT_HEADER
+    if container[0:3] != b"SBK":
+        return NOT_A_CONTAINER
+    version = container[3]
+    if (version & 0x0F) in (0x02, 0x03) or version == 0x05:
+        return None
+    if version != 0x06:
+        return UNSUPPORTED_VERSION
+    # Checked before the size and before scrypt spends its memory.
+    if (container[4] != V6_KDF_SCRYPT or not V6_COST_MIN <= container[5] <= V6_COST_MAX
+            or container[6] != V6_CHUNK_LOG2):
+        return UNSUPPORTED_VERSION
+    return SOUND
+
+
 def read_container(container, password_utf8):
     """(code, plain): the code a reader gives for these container bytes and
     the password, and the plain bytes, which exist only when the code is
     SOUND. Legacy and format 5 containers give (None, None)."""
-    if len(container) < 7:
-        return SHORT_HEADER, None
-    if container[0:3] != b"SBK":
-        return NOT_A_CONTAINER, None
-    version = container[3]
-    if (version & 0x0F) in (0x02, 0x03) or version == 0x05:
-        return None, None
-    if version != 0x06:
-        return UNSUPPORTED_VERSION, None
-    # Checked before the size and before scrypt spends its memory.
-    if (container[4] != V6_KDF_SCRYPT or not V6_COST_MIN <= container[5] <= V6_COST_MAX
-            or container[6] != V6_CHUNK_LOG2):
-        return UNSUPPORTED_VERSION, None
+    code = fixed_bytes_code(container)
+    if code != SOUND:
+        return code, None
     layout = format6_layout(len(container))
     if layout is None:
         return BAD_LAYOUT, None

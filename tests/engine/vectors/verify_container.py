@@ -5,8 +5,9 @@ verify_container.py --list FILE
 Checks a container that Sealbrook wrote against the independent reference
 (sbk_reference.py): rebuilds it from the password, the plain file and the
 random fields stored in it (iv or fileSalt, salt, identifier, cost) and
-compares every field; for format 6 each chunk's ciphertext and tag too. CODEPAGE (legacy only, default 1252) turns the password into bytes.
-With --list, FILE holds one container a line: CONTAINER, PASSWORD, PLAIN and
+compares every field, for format 6 each chunk's ciphertext and tag too.
+CODEPAGE (legacy only, default 1252) turns the password into bytes. With
+--list, FILE holds one container a line: CONTAINER, PASSWORD, PLAIN and
 CODEPAGE separated by tabs; each gets a line "OK CONTAINER" or "FAIL
 CONTAINER: ...". Exit status 0 when every field matches, 1 otherwise (the
 differing fields are printed), 2 on a usage error."""
@@ -15,6 +16,7 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sbk_reference as ref  # noqa: E402
 
