@@ -83,7 +83,7 @@ def rebuild(container, password_utf8, plain, codepage=None):
     in `container`."""
     signature = container[7:41]
     container_id = container[41:67]
-    iv = container[67:83]
+    iv = container[67:83]  # fileSalt in format 6
     salt = container[83:99]
     if container[3] == 0x05:
         return format5_container(password_utf8, salt, iv, container[5], signature, container_id, plain)
