@@ -18,7 +18,7 @@ if [ ${#args[@]} -eq 0 ]; then
   args=(-e "$sample_dir/sample.txt")
 fi
 
-program="$PWD/build-release/app/startup/SealbrookEx"
+program="$PWD/build-release/SealbrookEx/SealbrookEx"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No desktop: run it on a virtual screen so it can still be driven.
   exec xvfb-run -a "$program" "${args[@]}"

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "cli/CliOptions.h"
 #include "cli/CliTexts.h"
 #include "cli/Terminal.h"
@@ -21,7 +21,7 @@
 namespace cli {
 namespace {
 
-constexpr app::MessageId PASSWORD_EMPTY = 3007;
+constexpr messages::MessageId PASSWORD_EMPTY = 3007;
 
 // Ctrl-C asks the running job to cancel, exactly as the window's confirmed
 // Cancel does; the job notices it at its next refresh. A second Ctrl-C ends
@@ -100,12 +100,12 @@ PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::Sec
             return PasswordOutcome::Interrupted;
         }
         if (r != ReadResult::Ok) {
-            status = Failure(OneLine(app::LoadMessage(PASSWORD_EMPTY)));
+            status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
             return PasswordOutcome::Failed;
         }
     }
     if (password.empty()) {
-        status = Failure(OneLine(app::LoadMessage(PASSWORD_EMPTY)));
+        status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
         return PasswordOutcome::Failed;
     }
     return PasswordOutcome::Ok;
@@ -137,7 +137,7 @@ int RunSealbrook(const std::vector<std::string>& args) {
     }
     window.outputFolder = folder;
 
-    app::SetErrorBoxPresenter(&window);
+    messages::SetErrorBoxPresenter(&window);
     engine::JobOptions options;
     options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::FormatVersion::V5;
     options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
@@ -146,7 +146,7 @@ int RunSealbrook(const std::vector<std::string>& args) {
                                                                    : engine::DecryptFiles(window, o.files, options);
     window.jobFinished.Set();
     window.ClearProgressLine();
-    app::SetErrorBoxPresenter(nullptr);
+    messages::SetErrorBoxPresenter(nullptr);
     gCancelFlag.store(nullptr);
 
     if (gInterrupted || result.cancelled) {

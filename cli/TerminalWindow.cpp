@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "cli/CliTexts.h"
 #include "engine/window/WindowTexts.h"
 
@@ -39,7 +39,7 @@ std::string FitColumns(const std::string& text, std::size_t columns) {
 }  // namespace
 
 std::string FailureLine(const engine::PERROR_TYPES_T& error) {
-    std::string text = OneLine(app::LoadMessage(error.code));
+    std::string text = OneLine(messages::LoadMessage(error.code));
     if (text.empty()) text = "Error(" + std::to_string(error.code) + ")";
     return text + " " + error.path;
 }
@@ -110,7 +110,7 @@ void TerminalWindow::WarnLegacyContainer(const std::string& path) {
     std::fflush(err_);
 }
 
-void TerminalWindow::ReportJobFinished(app::MessageId) { ClearProgressLine(); }
+void TerminalWindow::ReportJobFinished(messages::MessageId) { ClearProgressLine(); }
 
 bool TerminalWindow::AskOverwrite(const std::string& fileName) {
     switch (policy_) {

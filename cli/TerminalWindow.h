@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ErrorBox.h"
+#include "messages/ErrorBox.h"
 #include "cli/CliOptions.h"
 #include "cli/Terminal.h"
 #include "engine/window/JobWindow.h"
@@ -14,7 +14,7 @@ namespace cli {
 // error is redrawn at each refresh when standard error is a terminal; each
 // failed file prints one line; the overwrite question follows the policy or
 // is asked on the terminal.
-class TerminalWindow final : public engine::JobWindow, public app::ErrorBoxPresenter {
+class TerminalWindow final : public engine::JobWindow, public messages::ErrorBoxPresenter {
 public:
     TerminalWindow(OverwritePolicy policy, Terminal* terminal, bool showProgress, std::FILE* err = stderr);
 
@@ -26,7 +26,7 @@ public:
     void ReportFileCompleted(int row) override;
     void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
     void RefreshCounters(int completed, int remaining, int failed) override;
-    void ReportJobFinished(app::MessageId jobEndId) override;
+    void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
 

@@ -7,6 +7,7 @@ set(SEALBROOK_MAKER_HOME_PAGE "https://www.example.org/" CACHE STRING "About box
 set(SEALBROOK_BANNER_FLAG_URL "https://ad12.example.org/AD.txt" CACHE STRING "Banner flag address")
 set(SEALBROOK_BANNER_URL_TEMPLATE "https://ad%d.example.org/index.html" CACHE STRING
     "Banner page address; %d is the page number 10..15")
+set(SEALBROOK_BUILD_NUMBER "171202" CACHE STRING "Build number shown beside the version in the tray")
 set(SEALBROOK_UPDATE_INFO_URL "https://www.example.org/Sealbrook_Update.txt" CACHE STRING
     "Update version text address")
 

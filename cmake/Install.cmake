@@ -9,16 +9,6 @@
 #
 # Thunar and Nautilus keep their actions per user: `sealbrook-integration
 # install` writes those (see integration/).
-include(GNUInstallDirs)
-
-set(SEALBROOK_INSTALL_PROGRAMDIR "lib/sealbrook" CACHE STRING
-    "Folder of SealbrookEx, Update and Sealbrook.dll, relative to the prefix")
-if(IS_ABSOLUTE "${SEALBROOK_INSTALL_PROGRAMDIR}")
-  set(SEALBROOK_INSTALL_FULL_PROGRAMDIR "${SEALBROOK_INSTALL_PROGRAMDIR}")
-else()
-  set(SEALBROOK_INSTALL_FULL_PROGRAMDIR "${CMAKE_INSTALL_PREFIX}/${SEALBROOK_INSTALL_PROGRAMDIR}")
-endif()
-
 if(TARGET SealbrookEx)
   install(TARGETS SealbrookEx RUNTIME DESTINATION ${SEALBROOK_INSTALL_PROGRAMDIR})
 endif()
@@ -54,4 +44,3 @@ foreach(_icon 130-program:apps/sealbrook
   endforeach()
 endforeach()
 
-add_subdirectory(integration)

@@ -1,6 +1,7 @@
-# The layers of the project may depend only downwards. The Qt-free layers
-# (platform, app, engine, mail) are registered here, and the configure step
-# fails if one of them reaches Qt through any link dependency.
+# The layers of the project may depend only downwards. The Qt-free libraries
+# (platform, messages, engine, mail, the command-line tool) are registered
+# here, and the configure step fails if one of them reaches Qt through any
+# link dependency.
 set_property(GLOBAL PROPERTY SEALBROOK_QT_FREE_TARGETS "")
 
 function(sealbrook_qt_free target)
@@ -48,4 +49,54 @@ function(sealbrook_check_layering)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Between our own modules: given the modules lowest first, every #include
+# "module/..." in a module's sources must name a module that comes before
+# it, or the module itself. A file belongs to the most specific module whose
+# folder holds it (platform/qt/X.cpp to platform/qt, not platform).
+function(_sealbrook_module_of path modules out_var)
+  set(best "")
+  set(best_len 0)
+  foreach(m ${modules})
+    string(LENGTH "${m}/" len)
+    string(SUBSTRING "${path}" 0 ${len} head)
+    if(head STREQUAL "${m}/" AND len GREATER best_len)
+      set(best ${m})
+      set(best_len ${len})
+    endif()
+  endforeach()
+  set(${out_var} "${best}" PARENT_SCOPE)
+endfunction()
+
+function(sealbrook_check_includes)
+  set(modules ${ARGN})
+  set(problems "")
+  foreach(m ${modules})
+    list(FIND modules ${m} m_index)
+    file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/${m}/*.h ${PROJECT_SOURCE_DIR}/${m}/*.cpp)
+    foreach(f ${files})
+      _sealbrook_module_of("${f}" "${modules}" owner)
+      if(NOT owner STREQUAL m)
+        continue()
+      endif()
+      file(STRINGS ${PROJECT_SOURCE_DIR}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+        _sealbrook_module_of("${header}" "${modules}" target)
+        if(target STREQUAL "")
+          continue()
+        endif()
+        list(FIND modules ${target} t_index)
+        if(t_index GREATER m_index)
+          list(APPEND problems "  ${f} includes ${header} (${m} comes before ${target})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(problems)
+    list(JOIN problems "\n" text)
+    message(FATAL_ERROR "Includes that reach up the module order:\n${text}")
+  endif()
 endfunction()

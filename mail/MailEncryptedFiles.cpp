@@ -5,15 +5,15 @@
 
 #include <cerrno>
 
-#include "app/ErrorBox.h"
+#include "messages/ErrorBox.h"
 
 extern char** environ;
 
 namespace mail {
 namespace {
 
-constexpr app::MessageId MAIL_COMMAND_NOT_FOUND = 2002;
-constexpr app::MessageId MAIL_COMMAND_UNUSABLE = 2003;
+constexpr messages::MessageId MAIL_COMMAND_NOT_FOUND = 2002;
+constexpr messages::MessageId MAIL_COMMAND_UNUSABLE = 2003;
 
 // Starts the mail command with the paths and waits for it. The counterpart
 // of loading the mail library: a missing command is 2002, one that is there
@@ -29,7 +29,7 @@ void SendFiles(const std::vector<std::string>& paths) {
     pid_t pid = -1;
     const int rc = ::posix_spawnp(&pid, MAIL_COMMAND, nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        app::ShowErrorMessage(rc == ENOENT ? MAIL_COMMAND_NOT_FOUND : MAIL_COMMAND_UNUSABLE);
+        messages::ShowErrorMessage(rc == ENOENT ? MAIL_COMMAND_NOT_FOUND : MAIL_COMMAND_UNUSABLE);
         return;
     }
     int status = 0;
@@ -52,7 +52,7 @@ void MailEncryptedFiles(std::vector<std::string> mailList) {
     SendFiles(mailList);
 }
 
-void MailEncryptedFiles(const app::CommandLine& commandLine) {
+void MailEncryptedFiles(const engine::CommandLine& commandLine) {
     SendFiles(commandLine.Inputs());
 }
 

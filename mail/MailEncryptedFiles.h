@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "engine/window/CommandLine.h"
 
 // Hands files to the user's mail client as the attachments of a new message,
 // through the freedesktop `xdg-email` command. Runs on the worker thread and
@@ -18,7 +18,7 @@ void MailEncryptedFiles(std::vector<std::string> mailList);
 
 // Mails the command line's inputs as they are ("-m"); the switch is never
 // one of them.
-void MailEncryptedFiles(const app::CommandLine& commandLine);
+void MailEncryptedFiles(const engine::CommandLine& commandLine);
 
 // The arguments of the mail command for the paths: "--attach PATH" per
 // path, each path its own argument, never passed through a shell.

@@ -1,12 +1,12 @@
 #include "update/LocalVersion.h"
 
-#include "platform/PeVersion.h"
+#include "update/PeVersion.h"
 
 namespace update {
 
 int ReadLocalVersion(const std::string& path, VersionCheck& check) {
     if (path.empty()) return 0;
-    const platform::PeVersionResult result = platform::ReadPeFileVersion(path);
+    const update::PeVersionResult result = update::ReadPeFileVersion(path);
     if (!result.ok()) return 0;
     const auto parts = result.version.Parts();
     std::string dotted;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "BuildSettings.h"
 #include "platform/Paths.h"
 #include "platform/qt/UrlOpener.h"
 #include "platform/qt/NetworkRead.h"
@@ -43,14 +44,14 @@ std::string ShellExtensionPath() {
 UpdateOutcome CheckForUpdateAt(const std::string& path, UpdateBox& box) {
     VersionCheck check;
     const UpdateOutcome outcome = DetermineOutcome(path, check);
-    const std::string title = LoadMessage(msg::TITLE, PRODUCT_NAME, TITLE_VERSION);
+    const std::string title = LoadMessage(msg::TITLE, BuildSettings::productName, BuildSettings::shortVersion);
     // Each outcome shows the message of its own number. Message 4 speaks of
     // the network and 5 of version information, yet 4 answers a failed or
     // malformed fetch and 5 a missing connection: the texts are kept with
     // their numbers as published.
     switch (outcome) {
     case NewerAvailable:
-        if (box.AskYesNo(title, LoadMessage(msg::NEWER_VERSION, PRODUCT_NAME, check.localVersion, check.remoteVersion)))
+        if (box.AskYesNo(title, LoadMessage(msg::NEWER_VERSION, BuildSettings::productName, check.localVersion, check.remoteVersion)))
             OpenDownloadPage(check.downloadUrl);
         break;
     case LocalVersionMissing: box.ShowError(title, LoadMessage(msg::NO_LOCAL_FILE, path)); break;

@@ -9,9 +9,6 @@ namespace update {
 // The name of the file whose version is the installed one, in the
 // program's own folder.
 inline constexpr char SHELL_EXTENSION_FILE[] = "Sealbrook.dll";
-// The product and version named in every box title.
-inline constexpr char PRODUCT_NAME[] = "Sealbrook";
-inline constexpr char TITLE_VERSION[] = "2.4";
 
 // The full path of Sealbrook.dll beside this program.
 std::string ShellExtensionPath();

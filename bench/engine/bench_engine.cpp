@@ -86,7 +86,7 @@ public:
         std::fprintf(stderr, "failed: %u %s\n", e.code, e.path.c_str());
     }
     void RefreshCounters(int, int, int) override {}
-    void ReportJobFinished(app::MessageId) override {}
+    void ReportJobFinished(messages::MessageId) override {}
     void SetBackgroundBitmap(int) override {}
     bool AskOverwrite(const std::string&) override { return true; }
 

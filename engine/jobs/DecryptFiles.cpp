@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerReader.h"
 #include "engine/format/DecryptionKeys.h"
@@ -94,7 +94,7 @@ public:
         JobResult result;
         result.fileCount = progress_.fileCount();
         if (const ErrorCode setup = keys_.Begin(window_.password.View()); setup != code::NONE) {
-            app::ShowErrorMessage(setup);
+            messages::ShowErrorMessage(setup);
             result.setupFailed = true;
         } else {
             // Hashed (and, for the newer format, kept as bytes that are wiped
@@ -103,11 +103,11 @@ public:
             try {
                 for (std::size_t k = 0; k < inputs_.size(); ++k) ProcessFile(static_cast<int>(k), inputs_[k]);
             } catch (const std::exception& e) {
-                app::ShowErrorText(e.what());
+                messages::ShowErrorText(e.what());
                 result.setupFailed = true;
             }
         }
-        window_.ReportJobFinished(app::msg::END_DECRYPTION);
+        window_.ReportJobFinished(messages::msg::END_DECRYPTION);
         chunk_.Wipe();
         pipeline_.Release();
         keys_.Release();

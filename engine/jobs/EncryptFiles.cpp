@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerWriter.h"
 #include "engine/format/EncryptionKeys.h"
@@ -87,7 +87,7 @@ public:
         JobResult result;
         result.fileCount = progress_.fileCount();
         if (const ErrorCode setup = SetUp(); setup != code::NONE) {
-            app::ShowErrorMessage(setup);
+            messages::ShowErrorMessage(setup);
             result.setupFailed = true;
         } else {
             try {
@@ -95,11 +95,11 @@ public:
             } catch (const std::exception& e) {
                 // Nothing may escape the job; what is left of the file was
                 // removed on the way out.
-                app::ShowErrorText(e.what());
+                messages::ShowErrorText(e.what());
                 result.setupFailed = true;
             }
         }
-        window_.ReportJobFinished(app::msg::END_ENCRYPTION);
+        window_.ReportJobFinished(messages::msg::END_ENCRYPTION);
         chunk_.Wipe();
         pipeline_.Release();
         keys_.Release();

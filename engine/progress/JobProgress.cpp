@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "platform/Paths.h"
 
 namespace engine {
@@ -30,8 +30,8 @@ JobProgress::JobProgress(JobWindow& window, ProgressKind kind, int fileCount, Ti
     assert(fileCount >= 0);
 }
 
-app::MessageId JobProgress::TitleId() const {
-    return kind_ == ProgressKind::Encryption ? app::msg::TITLE_ENCRYPTION : app::msg::TITLE_DECRYPTION;
+messages::MessageId JobProgress::TitleId() const {
+    return kind_ == ProgressKind::Encryption ? messages::msg::TITLE_ENCRYPTION : messages::msg::TITLE_DECRYPTION;
 }
 
 void JobProgress::StartFileData() {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "engine/progress/TickSource.h"
 #include "engine/window/JobWindow.h"
 
@@ -44,7 +44,7 @@ public:
     // The three counters to the window.
     void RefreshCounters();
 
-    app::MessageId TitleId() const;
+    messages::MessageId TitleId() const;
 
     int fileCount() const { return fileCount_; }
     int startedCount() const { return startedCount_; }

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "engine/jobs/FileError.h"
 #include "engine/window/JobFlags.h"
 #include "engine/window/SecretString.h"
@@ -28,7 +28,7 @@ struct ProgressReport {
     std::uint64_t overallPercent = 0;
     TimeParts elapsed;
     TimeParts estimate;
-    app::MessageId titleId = 0;      // 45 encryption, 46 decryption
+    messages::MessageId titleId = 0;      // 45 encryption, 46 decryption
 };
 
 // What a declined overwrite shows: the file counts as complete.
@@ -38,7 +38,7 @@ struct SkipReport {
     std::string fileName;
     int fileIndex = 0;
     int fileCount = 0;
-    app::MessageId titleId = 0;
+    messages::MessageId titleId = 0;
     int completedCount = 0;
     int remainingCount = 0;
     TimeParts elapsed;               // the elapsed time of the last refresh, shown again
@@ -77,8 +77,8 @@ public:
     virtual void RefreshCounters(int completed, int remaining, int failed) = 0;
     // The end of the job's file loop: tray tip message 49 with the job-end
     // message (47 encryption, 48 decryption).
-    virtual void ReportJobFinished(app::MessageId jobEndId) = 0;
-    // The background picture of the switch and language (app/CommandLine.h).
+    virtual void ReportJobFinished(messages::MessageId jobEndId) = 0;
+    // The background picture of the switch and language (SealbrookEx/SwitchTable.h).
     virtual void SetBackgroundBitmap(int picture) = 0;
     // The overwrite question (message 29 with the output's file name, caption
     // message 8, Yes/No). True = Yes, overwrite; false = keep the file.

@@ -3,16 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "engine/window/JobWindow.h"
 
 // The texts the window operations show, built from the catalogue in the
 // user's language. Shared by every implementation of JobWindow.
 namespace engine {
-
-inline constexpr char productName[] = "Sealbrook";
-inline constexpr char productVersion[] = "2.4.1.2";
-inline constexpr char buildNumber[] = "171202";
 
 // Message 4001: "42%".
 std::string PercentText(std::uint64_t overallPercent);
@@ -21,9 +17,9 @@ std::string TitleText(std::uint64_t overallPercent, std::string_view fileName, i
 // Message 4003: "00 : 01 : 05".
 std::string TimeText(const TimeParts& time);
 // Message 44 with the job title (45 or 46) and the overall percentage.
-std::string RunningTrayTip(app::MessageId titleId, std::uint64_t overallPercent);
+std::string RunningTrayTip(messages::MessageId titleId, std::uint64_t overallPercent);
 // Message 49 with the job-end message (47 or 48).
-std::string FinishedTrayTip(app::MessageId jobEndId);
+std::string FinishedTrayTip(messages::MessageId jobEndId);
 // Messages 4005, 4006, 4007.
 std::string CompleteCountText(int completed);
 std::string RemainCountText(int remaining);

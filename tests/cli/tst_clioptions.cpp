@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     // Both tables hold every text the tool uses.
     void bothLanguagesComplete() {
-        for (app::MessageId id = text::HELP; id <= text::LAST; ++id) {
+        for (messages::MessageId id = text::HELP; id <= text::LAST; ++id) {
             QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
             QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
         }

@@ -24,7 +24,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzSandbox.h"
-#include "app/CommandLine.h"
+#include "SealbrookEx/SwitchTable.h"
 #include "platform/Language.h"
 
 namespace {
@@ -68,15 +68,15 @@ private:
 
 struct ExpectedRow {
     std::string_view text;
-    app::JobKind job;
+    engine::JobKind job;
     int korean;
     int other;
-    app::SwitchGroup group;
+    engine::SwitchGroup group;
 };
 
 ExpectedRow ExpectedSwitch(std::string_view modeSwitch) {
-    using app::JobKind;
-    using app::SwitchGroup;
+    using engine::JobKind;
+    using engine::SwitchGroup;
     const std::string_view two = modeSwitch.substr(0, 2);
     if (two == "-e") return {"-e", JobKind::Encrypt, 146, 155, SwitchGroup::Encryption};
     if (two == "-d") return {"-d", JobKind::Decrypt, 147, 154, SwitchGroup::Decryption};
@@ -85,12 +85,12 @@ ExpectedRow ExpectedSwitch(std::string_view modeSwitch) {
     return {"", JobKind::None, 0, 0, SwitchGroup::Decryption};
 }
 
-void CheckRow(const app::SwitchRow& row, std::string_view modeSwitch) {
+void CheckRow(const engine::SwitchRow& row, std::string_view modeSwitch) {
     const ExpectedRow expected = ExpectedSwitch(modeSwitch);
     FUZZ_CHECK(row.text == expected.text && row.job == expected.job && row.group == expected.group);
     FUZZ_CHECK(row.BackgroundPicture(platform::LANG_KOREAN) == expected.korean);
     FUZZ_CHECK(row.BackgroundPicture(platform::LANG_ENGLISH_US) == expected.other);
-    FUZZ_CHECK(row.IsEncryptionGroup() == (expected.group == app::SwitchGroup::Encryption));
+    FUZZ_CHECK(row.IsEncryptionGroup() == (expected.group == engine::SwitchGroup::Encryption));
 }
 
 bool Exists(const std::string& path) {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int argc = static_cast<int>(arguments.size());
 
     folder.InFolder([&] {
-        const app::CommandLine line = app::CommandLine::FromArgv(argc, argv.data());
+        const engine::CommandLine line = sealbrookex::ReadCommandLine(argc, argv.data());
         FUZZ_CHECK(line.ArgumentCount() == argc);
         for (int i = 0; i < argc; ++i) FUZZ_CHECK(line.Argument(i) == arguments[static_cast<std::size_t>(i)]);
 
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view modeSwitch = argc >= 2 ? std::string_view(arguments[1]) : std::string_view {};
         FUZZ_CHECK(line.Switch() == modeSwitch);
         CheckRow(line.SwitchInfo(), modeSwitch);
-        CheckRow(app::LookupSwitch(modeSwitch), modeSwitch);
+        CheckRow(sealbrookex::LookupSwitch(modeSwitch), modeSwitch);
     });
     return 0;
 }

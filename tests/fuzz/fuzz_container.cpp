@@ -42,7 +42,7 @@
 #include "FuzzCheck.h"
 #include "FuzzSandbox.h"
 #include "RecordingWindow.h"
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "engine/jobs/DecryptFiles.h"
 
 #include <sys/stat.h>
@@ -160,7 +160,7 @@ public:
         std::vector<std::string> expectedQuestions;
         for (std::size_t i = 0; i < count && replace; ++i) expectedQuestions.push_back("c" + std::to_string(i));
         FUZZ_CHECK_MSG(window.questions == expectedQuestions, "asked about " + List(window.questions));
-        FUZZ_CHECK(window.jobEnds == std::vector<app::MessageId> {app::msg::END_DECRYPTION});
+        FUZZ_CHECK(window.jobEnds == std::vector<messages::MessageId> {messages::msg::END_DECRYPTION});
         for (const engine::ProgressReport& report : window.progress)
             FUZZ_CHECK(report.filePercent <= 100 && report.overallPercent <= 100 &&
                        report.fileCount == static_cast<int>(count) && report.fileIndex == report.row + 1 &&
@@ -205,11 +205,11 @@ public:
                 const auto plain = fuzzsupport::ReadWholeFile(outputs[i]);
                 FUZZ_CHECK(plain.has_value() && *plain == expected[i].plain);
                 FUZZ_CHECK(reference_.Reencrypts(containers[i], *plain, password));
-                FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_COMPLETE));
+                FUZZ_CHECK(window.rowState[row] == messages::LoadMessage(messages::msg::STATE_COMPLETE));
             } else {
                 const auto& [failedRow, error] = window.failures[failure++];
                 FUZZ_CHECK(failedRow == row && error.path == inputs[i]);
-                FUZZ_CHECK(window.rowState[row] == app::LoadMessage(app::msg::STATE_FAILURE));
+                FUZZ_CHECK(window.rowState[row] == messages::LoadMessage(messages::msg::STATE_FAILURE));
                 if (replace) FUZZ_CHECK(fuzzsupport::ReadWholeFile(outputs[i]) == Ascii(ExistingText(i)));
             }
             if (replace) FUZZ_CHECK(ModeOf(outputs[i]) == kExistingMode);

@@ -10,12 +10,12 @@
 
 #include "FuzzCheck.h"
 #include "FuzzSandbox.h"
-#include "platform/PeVersion.h"
+#include "update/PeVersion.h"
 
 namespace {
 
-using platform::PeVersionResult;
-using platform::PeVersionStatus;
+using update::PeVersionResult;
+using update::PeVersionStatus;
 
 std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -28,7 +28,7 @@ bool Same(const PeVersionResult& a, const PeVersionResult& b) {
 }
 
 std::string Describe(const PeVersionResult& r) {
-    return std::string(platform::PeVersionStatusName(r.status)) + " " + std::to_string(r.version.fileVersionMS) + "/" +
+    return std::string(update::PeVersionStatusName(r.status)) + " " + std::to_string(r.version.fileVersionMS) + "/" +
            std::to_string(r.version.fileVersionLS);
 }
 
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzzsupport::Sandbox sandbox("peversion");
     const std::span<const std::uint8_t> image(data, size);
 
-    const PeVersionResult fromMemory = platform::ParsePeFileVersion(image);
-    FUZZ_CHECK(std::strcmp(platform::PeVersionStatusName(fromMemory.status), "?") != 0);
+    const PeVersionResult fromMemory = update::ParsePeFileVersion(image);
+    FUZZ_CHECK(std::strcmp(update::PeVersionStatusName(fromMemory.status), "?") != 0);
     FUZZ_CHECK(fromMemory.status != PeVersionStatus::Unreadable);
 
     const std::string path = sandbox.PathOf("image.dll");
     FUZZ_CHECK(fuzzsupport::WriteWholeFile(path, image));
-    const PeVersionResult fromFile = platform::ReadPeFileVersion(path);
+    const PeVersionResult fromFile = update::ReadPeFileVersion(path);
     FUZZ_CHECK_MSG(Same(fromMemory, fromFile), "memory " + Describe(fromMemory) + ", file " + Describe(fromFile));
 
     if (fromMemory.ok()) {

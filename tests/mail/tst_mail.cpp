@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "RecordingWindow.h"
-#include "app/CommandLine.h"
+#include "engine/window/CommandLine.h"
 #include "mail/MailEncryptedFiles.h"
 
 using testsupport::RecordingErrorBoxes;
@@ -76,7 +76,7 @@ private Q_SLOTS:
         RecordingErrorBoxes boxes;
         const std::string odd = dir.filePath("it's $(touch pwned); a.txt").toStdString();
         const std::string dashed = dir.filePath("-rf report.doc").toStdString();
-        mail::MailEncryptedFiles(app::CommandLine({"SealbrookEx", "-m", odd, dashed}));
+        mail::MailEncryptedFiles(engine::CommandLine({"SealbrookEx", "-m", odd, dashed}));
         const auto calls = Calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0], (QStringList {"--attach", QString::fromStdString(odd), "--attach",

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const auto& tables = update::UpdateCatalogue();
         QCOMPARE(tables.english->size(), std::size_t {5});
         QCOMPARE(tables.korean->size(), std::size_t {5});
-        for (app::MessageId id = 1; id <= 5; ++id) {
+        for (messages::MessageId id = 1; id <= 5; ++id) {
             const QString en = QString::fromUtf8(tables.english->Find(id));
             const QString ko = QString::fromUtf8(tables.korean->Find(id));
             QVERIFY(!en.isEmpty() && !ko.isEmpty());

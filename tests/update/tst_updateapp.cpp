@@ -5,7 +5,7 @@
 #include "BuildSettings.h"
 #include "LocalHttpServer.h"
 #include "RecordingBox.h"
-#include "platform/PeVersion.h"
+#include "update/PeVersion.h"
 #include "platform/qt/NetworkRead.h"
 #include "update/LocalVersion.h"
 #include "update/UpdateApp.h"
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(check.localVersion, std::string("2.4.1.2"));
         QCOMPARE(check.localVersion, std::string(BuildSettings::projectVersion));
         QCOMPARE(check.localNumber, 2412u);
-        const auto raw = platform::ReadPeFileVersion(path.toStdString());
+        const auto raw = update::ReadPeFileVersion(path.toStdString());
         QCOMPARE(raw.version.fileVersionMS, 0x00020004u);
         QCOMPARE(raw.version.fileVersionLS, 0x00010002u);
     }

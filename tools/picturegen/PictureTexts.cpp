@@ -3,14 +3,14 @@
 #include <QUrl>
 
 #include "BuildSettings.h"
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 
 namespace picturegen {
 namespace {
 
-QString Message(Language language, app::MessageId id) {
+QString Message(Language language, messages::MessageId id) {
     const platform::LangId lang = language == Language::Korean ? platform::LANG_KOREAN : platform::LANG_ENGLISH_US;
-    return QString::fromStdString(app::LoadMessageFrom(app::SealbrookCatalogue(), lang, id));
+    return QString::fromStdString(messages::LoadMessageFrom(messages::SealbrookCatalogue(), lang, id));
 }
 
 }  // namespace
@@ -21,11 +21,11 @@ PictureTexts TextsFor(Language language) {
     t.productName = QStringLiteral("Sealbrook");
     t.shortVersion = QStringLiteral("%1.%2").arg(BuildSettings::versionMajor).arg(BuildSettings::versionMinor);
     t.fullVersion = QString::fromLatin1(BuildSettings::projectVersion);
-    t.ok = Message(language, app::msg::OK);
-    t.cancel = Message(language, app::msg::CANCEL);
-    t.exit = Message(language, app::msg::EXIT);
-    t.encryptionTitle = Message(language, app::msg::TITLE_ENCRYPTION);
-    t.decryptionTitle = Message(language, app::msg::TITLE_DECRYPTION);
+    t.ok = Message(language, messages::msg::OK);
+    t.cancel = Message(language, messages::msg::CANCEL);
+    t.exit = Message(language, messages::msg::EXIT);
+    t.encryptionTitle = Message(language, messages::msg::TITLE_ENCRYPTION);
+    t.decryptionTitle = Message(language, messages::msg::TITLE_DECRYPTION);
     if (ko) {
         t.encryptionSubtitle = QStringLiteral("암호로 파일을 안전하게 보호합니다");
         t.decryptionSubtitle = QStringLiteral("보호된 파일을 원래대로 복원합니다");

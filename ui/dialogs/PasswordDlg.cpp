@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "BuildSettings.h"
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
 #include "resources/Pictures.h"
@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr app::MessageId ERROR_NO_PASSWORD = 3007;
-constexpr app::MessageId ERROR_NO_PATH = 3008;
+constexpr messages::MessageId ERROR_NO_PASSWORD = 3007;
+constexpr messages::MessageId ERROR_NO_PATH = 3008;
 
 constexpr QPoint PASSWORD_FRAME_AT {24, 144};
 constexpr QPoint FOLDER_FRAME_AT {24, 187};
 constexpr int DRAG_BAND_WIDTH = 384;
 constexpr int DRAG_BAND_HEIGHT = 50;
 
-QString Message(app::MessageId id) { return QString::fromStdString(app::LoadMessage(id)); }
+QString Message(messages::MessageId id) { return QString::fromStdString(messages::LoadMessage(id)); }
 
 // Overwrites the characters of a string that owns its buffer, then empties it.
 void WipeOwnedString(QString& text) {
@@ -45,7 +45,7 @@ void WipeFieldText(QLineEdit* field) {
         OPENSSL_cleanse(const_cast<QChar*>(shared.constData()), static_cast<std::size_t>(shared.size()) * sizeof(QChar));
 }
 
-QString DefaultFolder(const app::CommandLine& commandLine) {
+QString DefaultFolder(const engine::CommandLine& commandLine) {
     if (commandLine.ArgumentCount() <= 2) return {};
     std::string folder = platform::RemoveFileSpec(commandLine.Argument(2));
     // A bare file name lies in the current folder (not in "/").
@@ -86,11 +86,11 @@ void StyleField(QLineEdit* field) {
 
 }  // namespace
 
-CPasswordDlg::CPasswordDlg(const app::CommandLine& commandLine, QWidget* parent)
+CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), folderChooser(DesktopFolderChooser) {
     const bool korean = platform::IsKorean(platform::UserLanguageId());
     setWindowTitle(QString::fromStdString(
-        app::LoadMessage(1, std::string("Sealbrook"), std::string(BuildSettings::projectVersion))));
+        messages::LoadMessage(1, std::string(BuildSettings::productName), std::string(BuildSettings::projectVersion))));
     setWindowIcon(resources::LoadIcon(resources::icon::PROGRAM));
 
     passwordEdit = new QLineEdit(this);
@@ -135,11 +135,11 @@ CPasswordDlg::CPasswordDlg(const app::CommandLine& commandLine, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    passwordEdit->setToolTip(Message(app::msg::PASSWORD));
-    folderEdit->setToolTip(Message(app::msg::PATH));
-    okButton->setToolTip(Message(app::msg::OK));
-    cancelButton->setToolTip(Message(app::msg::CANCEL));
-    closeButton->setToolTip(Message(app::msg::CLOSE));
+    passwordEdit->setToolTip(Message(messages::msg::PASSWORD));
+    folderEdit->setToolTip(Message(messages::msg::PATH));
+    okButton->setToolTip(Message(messages::msg::OK));
+    cancelButton->setToolTip(Message(messages::msg::CANCEL));
+    closeButton->setToolTip(Message(messages::msg::CLOSE));
 
     passwordEdit->installEventFilter(this);
     folderEdit->installEventFilter(this);
@@ -176,12 +176,12 @@ std::optional<QPoint> CPasswordDlg::focusFramePosition() const {
 void CPasswordDlg::OnClickOk() {
     outputFolder = folderEdit->text();
     if (passwordEdit->text().isEmpty()) {
-        app::ShowErrorMessage(ERROR_NO_PASSWORD);
+        messages::ShowErrorMessage(ERROR_NO_PASSWORD);
         passwordEdit->setFocus();
         return;
     }
     if (outputFolder.isEmpty()) {
-        app::ShowErrorMessage(ERROR_NO_PATH);
+        messages::ShowErrorMessage(ERROR_NO_PATH);
         folderEdit->setFocus();
         return;
     }

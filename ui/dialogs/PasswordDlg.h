@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "engine/window/CommandLine.h"
 
 class QLineEdit;
 class CSkinButton;
@@ -32,7 +32,7 @@ public:
 
     // `commandLine`: the default output folder is the folder of its first
     // input (argument 2), with a trailing separator.
-    explicit CPasswordDlg(const app::CommandLine& commandLine, QWidget* parent = nullptr);
+    explicit CPasswordDlg(const engine::CommandLine& commandLine, QWidget* parent = nullptr);
     ~CPasswordDlg() override;
 
     // Gives the accepted password, UTF-8, to `receive`, then wipes every copy

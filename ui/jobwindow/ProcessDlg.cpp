@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "platform/KeyStore.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
@@ -27,7 +27,7 @@ using namespace jobwindow;
 
 namespace {
 
-QString Message(app::MessageId id) { return QString::fromStdString(app::LoadMessage(id)); }
+QString Message(messages::MessageId id) { return QString::fromStdString(messages::LoadMessage(id)); }
 
 // A font whose character cell (ascent + descent) is `cellHeight` pixels, the
 // way a positive font height is meant.
@@ -59,7 +59,7 @@ QString InputSizeText(const std::string& path) {
 
 }  // namespace
 
-CProcessDlg::CProcessDlg(app::CommandLine commandLine, QWidget* parent)
+CProcessDlg::CProcessDlg(engine::CommandLine commandLine, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), commandLine_(std::move(commandLine)) {
     appIcon = resources::LoadIcon(resources::icon::PROGRAM);
     setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -137,7 +137,7 @@ void CProcessDlg::OnInitDialog() {
     FillFileList();
     ApplyColours();
     InitToolTips();
-    autoExitCheck->setText(Message(app::msg::EXIT_AFTER_COMPLETE));
+    autoExitCheck->setText(Message(messages::msg::EXIT_AFTER_COMPLETE));
     FitCheckBoxText();
     ReadAutoExitSetting();
 }
@@ -187,7 +187,7 @@ void CProcessDlg::InitListColumns() {
     fileList->extStyle |= ListCtrlEx::LCX_SHOWPERCENT | ListCtrlEx::LCX_SORTABLE;
     fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     struct Column {
-        app::MessageId heading;
+        messages::MessageId heading;
         int width;
         ListCtrlEx::CellKind kind;
         ListCtrlEx::SortType sort;
@@ -219,12 +219,12 @@ void CProcessDlg::FillFileList() {
         fileList->RedrawCell(row, 4);
         fileList->GetCellInfo(row, 4).progress = 0;
         fileList->RedrawCell(row, 4);
-        fileList->SetItemText(row, 5, Message(app::msg::STATE_WAIT));
+        fileList->SetItemText(row, 5, Message(messages::msg::STATE_WAIT));
     }
-    totalLabel->SetWindowText(QString::fromStdString(app::LoadMessage(app::msg::COUNT_TOTAL, count)));
-    completeLabel->SetWindowText(QString::fromStdString(app::LoadMessage(app::msg::COUNT_COMPLETE, 0)));
-    remainLabel->SetWindowText(QString::fromStdString(app::LoadMessage(app::msg::COUNT_REMAIN, count)));
-    failureLabel->SetWindowText(QString::fromStdString(app::LoadMessage(app::msg::COUNT_FAILURE, 0)));
+    totalLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_TOTAL, count)));
+    completeLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_COMPLETE, 0)));
+    remainLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_REMAIN, count)));
+    failureLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_FAILURE, 0)));
 }
 
 void CProcessDlg::ApplyColours() {
@@ -257,12 +257,12 @@ void CProcessDlg::FitCheckBoxText() {
 }
 
 void CProcessDlg::InitToolTips() {
-    autoExitCheck->setToolTip(Message(app::msg::EXIT_AFTER_COMPLETE));
-    aboutButton->setToolTip(Message(app::msg::ABOUT));
-    cancelButton->setToolTip(Message(app::msg::CANCEL));
-    exitButton->setToolTip(Message(app::msg::EXIT));
-    closeButton->setToolTip(Message(app::msg::CLOSE));
-    trayButton->setToolTip(Message(app::msg::MOVE_TO_TRAY));
+    autoExitCheck->setToolTip(Message(messages::msg::EXIT_AFTER_COMPLETE));
+    aboutButton->setToolTip(Message(messages::msg::ABOUT));
+    cancelButton->setToolTip(Message(messages::msg::CANCEL));
+    exitButton->setToolTip(Message(messages::msg::EXIT));
+    closeButton->setToolTip(Message(messages::msg::CLOSE));
+    trayButton->setToolTip(Message(messages::msg::MOVE_TO_TRAY));
 }
 
 void CProcessDlg::ReadAutoExitSetting() {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/CommandLine.h"
+#include "engine/window/CommandLine.h"
 #include "engine/window/JobWindow.h"
 
 class QCheckBox;
@@ -41,7 +41,7 @@ class CProcessDlg final : public QWidget, public engine::JobWindow {
     Q_OBJECT
 
 public:
-    explicit CProcessDlg(app::CommandLine commandLine, QWidget* parent = nullptr);
+    explicit CProcessDlg(engine::CommandLine commandLine, QWidget* parent = nullptr);
     ~CProcessDlg() override;
 
     // Builds the controls of the template and initialises them (the list
@@ -49,8 +49,8 @@ public:
     // Exit hidden). False when the window could not be created.
     bool Create();
 
-    const app::CommandLine& commandLine() const { return commandLine_; }
-    const app::SwitchRow& switchRow() const { return commandLine_.SwitchInfo(); }
+    const engine::CommandLine& commandLine() const { return commandLine_; }
+    const engine::SwitchRow& switchRow() const { return commandLine_.SwitchInfo(); }
 
     // The worker's operations (engine::JobWindow); callable from any thread.
     void SetRowProgress(int row, std::uint32_t percent) override;
@@ -61,7 +61,7 @@ public:
     void ReportFileCompleted(int row) override;
     void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
     void RefreshCounters(int completed, int remaining, int failed) override;
-    void ReportJobFinished(app::MessageId jobEndId) override;
+    void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
     // The worker's last change before it sets jobFinished: Exit replaces
@@ -155,7 +155,7 @@ private:
     // caller waits until it has been done.
     void OnUiThread(const std::function<void()>& operation);
 
-    app::CommandLine commandLine_;
+    engine::CommandLine commandLine_;
     bool created_ = false;
     bool closing_ = false;
     bool questionOpen_ = false;

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QWindow>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "platform/KeyStore.h"
 #include "ui/banner/BannerDlg.h"
 #include "ui/dialogs/AboutDlg.h"
@@ -70,7 +70,7 @@ void CProcessDlg::mouseReleaseEvent(QMouseEvent* event) {
 // A borderless window has no system menu here; its About item lives in a
 // menu on the title band instead.
 void CProcessDlg::ShowTitleBandMenu(const QPoint& globalPosition) {
-    const QString text = QString::fromStdString(app::LoadMessage(app::msg::ABOUT_MENU_ITEM));
+    const QString text = QString::fromStdString(messages::LoadMessage(messages::msg::ABOUT_MENU_ITEM));
     if (text.isEmpty()) return;
     QMenu menu(this);
     QAction* about = menu.addAction(text);
@@ -116,7 +116,7 @@ void CProcessDlg::OnClickCancel() {
     pauseRequested.Set();
     questionOpen_ = true;
     const bool yes = CurrentQuestionBox().AskYesNo(this, QString::fromLatin1(PROGRAM_NAME),
-                                                   QString::fromStdString(app::LoadMessage(app::msg::CANCEL_QUESTION)));
+                                                   QString::fromStdString(messages::LoadMessage(messages::msg::CANCEL_QUESTION)));
     questionOpen_ = false;
     if (!yes) {
         pauseRequested.Clear();

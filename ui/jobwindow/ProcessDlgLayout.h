@@ -2,7 +2,7 @@
 #include <QColor>
 #include <QRect>
 
-#include "app/CommandLine.h"
+#include "engine/window/CommandLine.h"
 #include "ui/dialogs/DialogUnits.h"
 
 // The job window's template: control ids, positions in dialog units, timers,
@@ -73,7 +73,7 @@ inline constexpr char PROGRAM_NAME[] = "SealbrookEx";
 inline constexpr QColor ENCRYPTION_GROUP_COLOUR {250, 139, 31};
 inline constexpr QColor DECRYPTION_GROUP_COLOUR {88, 125, 244};
 
-inline QColor GroupColour(const app::SwitchRow& row) {
+inline QColor GroupColour(const engine::SwitchRow& row) {
     return row.IsEncryptionGroup() ? ENCRYPTION_GROUP_COLOUR : DECRYPTION_GROUP_COLOUR;
 }
 

@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "engine/window/WindowTexts.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/SkinButton.h"
@@ -52,7 +52,7 @@ void CProcessDlg::SetRowProgress(int row, std::uint32_t percent) {
 }
 
 void CProcessDlg::ReportFileStarted(int row) {
-    const std::string state = app::LoadMessage(app::msg::STATE_PROCESSING);
+    const std::string state = messages::LoadMessage(messages::msg::STATE_PROCESSING);
     OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
 }
 
@@ -79,7 +79,7 @@ void CProcessDlg::ReportFileSkipped(const engine::SkipReport& report) {
     const std::string title =
         engine::TitleText(report.overallPercent, report.fileName, report.fileIndex, report.fileCount);
     const std::string elapsed = engine::TimeText(report.elapsed);
-    const std::string state = app::LoadMessage(app::msg::STATE_COMPLETE);
+    const std::string state = messages::LoadMessage(messages::msg::STATE_COMPLETE);
     const std::string completed = engine::CompleteCountText(report.completedCount);
     const std::string remaining = engine::RemainCountText(report.remainingCount);
     OnUiThread([&] {
@@ -95,15 +95,15 @@ void CProcessDlg::ReportFileSkipped(const engine::SkipReport& report) {
 }
 
 void CProcessDlg::ReportFileCompleted(int row) {
-    const std::string state = app::LoadMessage(app::msg::STATE_COMPLETE);
+    const std::string state = messages::LoadMessage(messages::msg::STATE_COMPLETE);
     OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
 }
 
 void CProcessDlg::ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) {
     // The owner-less error box first; the row turns to "Failure" only once
     // it has been dismissed.
-    app::ShowErrorText(engine::FileErrorText(error));
-    const std::string state = app::LoadMessage(app::msg::STATE_FAILURE);
+    messages::ShowErrorText(engine::FileErrorText(error));
+    const std::string state = messages::LoadMessage(messages::msg::STATE_FAILURE);
     OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
 }
 
@@ -118,7 +118,7 @@ void CProcessDlg::RefreshCounters(int completed, int remaining, int failed) {
     });
 }
 
-void CProcessDlg::ReportJobFinished(app::MessageId jobEndId) { UpdateTrayTip(engine::FinishedTrayTip(jobEndId)); }
+void CProcessDlg::ReportJobFinished(messages::MessageId jobEndId) { UpdateTrayTip(engine::FinishedTrayTip(jobEndId)); }
 
 void CProcessDlg::SetBackgroundBitmap(int picture) {
     OnUiThread([&] { SetBackgroundBitmapNow(picture); });
@@ -135,7 +135,7 @@ void CProcessDlg::SetBackgroundBitmapNow(int picture) {
 
 bool CProcessDlg::AskOverwrite(const std::string& fileName) {
     const QString text = Text(engine::OverwriteQuestionText(fileName));
-    const QString caption = Text(app::LoadMessage(app::msg::OK));
+    const QString caption = Text(messages::LoadMessage(messages::msg::OK));
     bool yes = false;
     OnUiThread([&] { yes = CurrentQuestionBox().AskYesNo(this, caption, text); });
     return yes;

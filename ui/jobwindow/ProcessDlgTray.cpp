@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "engine/window/WindowTexts.h"
 #include "platform/Language.h"
 #include "resources/Menus.h"
@@ -40,8 +40,8 @@ void CProcessDlg::MoveToTray() {
     // Until the worker's next report the tip shows the job at 0 %, or its end.
     const std::string tip =
         jobFinished.IsSet()
-            ? engine::FinishedTrayTip(encryption ? app::msg::END_ENCRYPTION : app::msg::END_DECRYPTION)
-            : engine::RunningTrayTip(encryption ? app::msg::TITLE_ENCRYPTION : app::msg::TITLE_DECRYPTION, 0);
+            ? engine::FinishedTrayTip(encryption ? messages::msg::END_ENCRYPTION : messages::msg::END_DECRYPTION)
+            : engine::RunningTrayTip(encryption ? messages::msg::TITLE_ENCRYPTION : messages::msg::TITLE_DECRYPTION, 0);
     if (trayIcon == nullptr) {
         trayIcon = new QSystemTrayIcon(this);
         connect(trayIcon, &QSystemTrayIcon::activated, this,

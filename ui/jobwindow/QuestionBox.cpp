@@ -5,15 +5,15 @@
 #include <QPointer>
 #include <atomic>
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 
 namespace jobwindow {
 namespace {
 
 std::atomic<QuestionBox*> installedBox {nullptr};
 
-constexpr app::MessageId MESSAGE_YES = 10;
-constexpr app::MessageId MESSAGE_NO = 11;
+constexpr messages::MessageId MESSAGE_YES = 10;
+constexpr messages::MessageId MESSAGE_NO = 11;
 
 }  // namespace
 
@@ -23,8 +23,8 @@ bool QtQuestionBox::AskYesNo(QWidget* owner, const QString& caption, const QStri
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     // The buttons speak the user's language too.
-    box->button(QMessageBox::Yes)->setText(QString::fromStdString(app::LoadMessage(MESSAGE_YES)));
-    box->button(QMessageBox::No)->setText(QString::fromStdString(app::LoadMessage(MESSAGE_NO)));
+    box->button(QMessageBox::Yes)->setText(QString::fromStdString(messages::LoadMessage(MESSAGE_YES)));
+    box->button(QMessageBox::No)->setText(QString::fromStdString(messages::LoadMessage(MESSAGE_NO)));
     const int answer = box->exec();
     // The owner may have gone while the box was open; the box went with it.
     if (box) delete box.data();

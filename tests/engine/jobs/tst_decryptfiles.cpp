@@ -224,8 +224,8 @@ private Q_SLOTS:
         QCOMPARE(window.progress.size(), std::size_t(1));
         QCOMPARE(window.progress[0].filePercent, 100u);
         QCOMPARE(window.progress[0].overallPercent, std::uint64_t(100));
-        QCOMPARE(window.progress[0].titleId, app::MessageId(46));
-        QCOMPARE(window.jobEnds, std::vector<app::MessageId> {48});
+        QCOMPARE(window.progress[0].titleId, messages::MessageId(46));
+        QCOMPARE(window.jobEnds, std::vector<messages::MessageId> {48});
     }
 
     void overwriteDeclined() {
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(out + "/b"), QByteArray("new b"));
         QCOMPARE(window.skips.size(), std::size_t(1));
         QCOMPARE(window.skips[0].overallPercent, std::uint64_t(50));
-        QCOMPARE(window.skips[0].titleId, app::MessageId(46));
+        QCOMPARE(window.skips[0].titleId, messages::MessageId(46));
         QCOMPARE(window.skips[0].completedCount, 1);
         QCOMPARE(window.skips[0].remainingCount, 1);
         QCOMPARE(window.rowState[0], std::string("Complete"));

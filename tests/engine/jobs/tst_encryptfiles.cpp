@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(window.rowState[1], std::string("Complete"));
         QCOMPARE(window.counters.back(), (RecordingWindow::Counters {2, 0, 0}));
-        QCOMPARE(window.jobEnds, std::vector<app::MessageId> {47});
+        QCOMPARE(window.jobEnds, std::vector<messages::MessageId> {47});
         QVERIFY(window.password.empty());
         // The job's containers share salt and check value, not IV.
         const QByteArray ca = ReadFile(data + "/a.txt.sbk"), cb = ReadFile(data + "/b.doc.sbk");
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(window.progress.size(), std::size_t(1));
         QCOMPARE(window.progress[0].filePercent, 100u);
         QCOMPARE(window.progress[0].overallPercent, std::uint64_t(100));
-        QCOMPARE(window.progress[0].titleId, app::MessageId(45));
+        QCOMPARE(window.progress[0].titleId, messages::MessageId(45));
         QCOMPARE(window.events,
                  (std::vector<std::string> {"started 0", "progress 0 100 100", "completed 0", "counters 1 0 0",
                                             "finished 47"}));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         const auto tail = std::vector<std::string>(window.events.end() - 6, window.events.end());
         QCOMPARE(tail, (std::vector<std::string> {"counters 1 2 0", "started 2", "counters 1 1 0", "started 3",
                                                   "counters 1 0 0", "finished 47"}));
-        QCOMPARE(window.jobEnds, std::vector<app::MessageId> {47});
+        QCOMPARE(window.jobEnds, std::vector<messages::MessageId> {47});
     }
 
     // A failing set-up ends the job with the message alone, touches no

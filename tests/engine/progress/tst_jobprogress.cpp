@@ -61,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(r.fileName, std::string("a.txt"));
         QCOMPARE(r.fileIndex, 1);
         QCOMPARE(r.fileCount, 1);
-        QCOMPARE(r.titleId, app::MessageId(45));
+        QCOMPARE(r.titleId, messages::MessageId(45));
         QCOMPARE(window.counters.back(), (RecordingWindow::Counters {1, 0, 0}));
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(s.fileName, std::string("report.doc.sbk"));
         QCOMPARE(s.fileIndex, 2);
         QCOMPARE(s.fileCount, 4);
-        QCOMPARE(s.titleId, app::MessageId(46));
+        QCOMPARE(s.titleId, messages::MessageId(46));
         QCOMPARE(s.completedCount, 2);
         QCOMPARE(s.remainingCount, 2);
         QCOMPARE(progress.completedCount(), 2);

@@ -1,6 +1,6 @@
 #include "RecordingWindow.h"
 
-#include "app/Catalogue.h"
+#include "messages/Catalogue.h"
 #include "engine/window/WindowTexts.h"
 
 namespace testsupport {
@@ -15,7 +15,7 @@ void RecordingWindow::UpdateTrayTip(const std::string& text) {
 }
 
 void RecordingWindow::ReportFileStarted(int row) {
-    rowState[row] = app::LoadMessage(app::msg::STATE_PROCESSING);
+    rowState[row] = messages::LoadMessage(messages::msg::STATE_PROCESSING);
     events.push_back("started " + std::to_string(row));
 }
 
@@ -30,19 +30,19 @@ void RecordingWindow::ReportProgress(const engine::ProgressReport& report) {
 void RecordingWindow::ReportFileSkipped(const engine::SkipReport& report) {
     skips.push_back(report);
     rowProgress[report.row] = 100;
-    rowState[report.row] = app::LoadMessage(app::msg::STATE_COMPLETE);
+    rowState[report.row] = messages::LoadMessage(messages::msg::STATE_COMPLETE);
     events.push_back("skipped " + std::to_string(report.row) + " " + std::to_string(report.overallPercent));
 }
 
 void RecordingWindow::ReportFileCompleted(int row) {
-    rowState[row] = app::LoadMessage(app::msg::STATE_COMPLETE);
+    rowState[row] = messages::LoadMessage(messages::msg::STATE_COMPLETE);
     events.push_back("completed " + std::to_string(row));
 }
 
 void RecordingWindow::ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) {
     failures.emplace_back(row, error);
     failureTexts.push_back(engine::FileErrorText(error));
-    rowState[row] = app::LoadMessage(app::msg::STATE_FAILURE);
+    rowState[row] = messages::LoadMessage(messages::msg::STATE_FAILURE);
     events.push_back("failed " + std::to_string(row) + " " + std::to_string(error.code));
 }
 
@@ -52,7 +52,7 @@ void RecordingWindow::RefreshCounters(int completed, int remaining, int failed) 
                      std::to_string(failed));
 }
 
-void RecordingWindow::ReportJobFinished(app::MessageId jobEndId) {
+void RecordingWindow::ReportJobFinished(messages::MessageId jobEndId) {
     jobEnds.push_back(jobEndId);
     events.push_back("finished " + std::to_string(jobEndId));
 }
@@ -82,8 +82,8 @@ std::vector<unsigned> RecordingWindow::FailureCodes() const {
     return codes;
 }
 
-RecordingErrorBoxes::RecordingErrorBoxes() { app::SetErrorBoxPresenter(this); }
-RecordingErrorBoxes::~RecordingErrorBoxes() { app::SetErrorBoxPresenter(nullptr); }
+RecordingErrorBoxes::RecordingErrorBoxes() { messages::SetErrorBoxPresenter(this); }
+RecordingErrorBoxes::~RecordingErrorBoxes() { messages::SetErrorBoxPresenter(nullptr); }
 
 void RecordingErrorBoxes::ShowErrorBox(const std::string& caption, const std::string& text) {
     std::lock_guard lock(mutex_);

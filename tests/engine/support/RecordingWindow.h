@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorBox.h"
+#include "messages/ErrorBox.h"
 #include "engine/window/JobWindow.h"
 
 namespace testsupport {
@@ -32,7 +32,7 @@ public:
     void ReportFileCompleted(int row) override;
     void ReportFileFailed(int row, const engine::PERROR_TYPES_T& error) override;
     void RefreshCounters(int completed, int remaining, int failed) override;
-    void ReportJobFinished(app::MessageId jobEndId) override;
+    void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
 
@@ -47,7 +47,7 @@ public:
     std::vector<std::string> failureTexts;                        // as the box shows them
     std::vector<Counters> counters;
     std::vector<std::string> questions;                 // file names asked about
-    std::vector<app::MessageId> jobEnds;
+    std::vector<messages::MessageId> jobEnds;
     std::map<int, std::string> rowState;                // "Processing", "Complete", "Failure"
     std::map<int, std::uint32_t> rowProgress;
     std::string trayTip;
@@ -64,7 +64,7 @@ public:
 
 // An error box presenter that records the boxes instead of showing them;
 // installed for its lifetime.
-class RecordingErrorBoxes : public app::ErrorBoxPresenter {
+class RecordingErrorBoxes : public messages::ErrorBoxPresenter {
 public:
     RecordingErrorBoxes();
     ~RecordingErrorBoxes() override;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/ErrorBox.h"
+#include "messages/ErrorBox.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/PasswordDlg.h"
@@ -47,7 +47,7 @@ void TestDialogScreens::passwordDialog() {
     QFETCH(int, face);
     QFETCH(QString, input);
     qputenv("LANG", lang);
-    CPasswordDlg dialog(app::CommandLine({"SealbrookEx", "-e", input.toStdString()}));
+    CPasswordDlg dialog(engine::CommandLine({"SealbrookEx", "-e", input.toStdString()}));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"));

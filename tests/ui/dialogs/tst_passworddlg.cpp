@@ -6,15 +6,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/Catalogue.h"
-#include "app/ErrorBox.h"
+#include "messages/Catalogue.h"
+#include "messages/ErrorBox.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/PasswordDlg.h"
 #include "ui/dialogs/SkinButton.h"
 
 namespace {
 
-struct RecordingErrorBoxes : app::ErrorBoxPresenter {
+struct RecordingErrorBoxes : messages::ErrorBoxPresenter {
     struct Box {
         std::string caption;
         std::string text;
@@ -82,7 +82,7 @@ private:
     QString chooserAnswer;
 };
 
-void TestPasswordDlg::initTestCase() { app::SetErrorBoxPresenter(&errors); }
+void TestPasswordDlg::initTestCase() { messages::SetErrorBoxPresenter(&errors); }
 
 void TestPasswordDlg::init() {
     qputenv("LANG", "en_US.UTF-8");
@@ -94,7 +94,7 @@ void TestPasswordDlg::init() {
 
 void TestPasswordDlg::makeDialog(const std::vector<std::string>& arguments) {
     delete dialog;
-    dialog = new CPasswordDlg(app::CommandLine(arguments));
+    dialog = new CPasswordDlg(engine::CommandLine(arguments));
     dialog->setFolderChooser([this](QWidget* parent, const QString& title, const QString& startFolder) {
         chooserCalls.append({parent, title, startFolder});
         return chooserAnswer;
@@ -134,8 +134,8 @@ void TestPasswordDlg::opensMaskedWithPasswordFocused() {
 void TestPasswordDlg::emptyPasswordReportsAndRefocuses() {
     QTest::mouseClick(button("okButton"), Qt::LeftButton, {}, QPoint(50, 17));
     QCOMPARE(errors.boxes.size(), std::size_t(1));
-    QCOMPARE(errors.boxes[0].text, app::LoadMessage(3007));
-    QCOMPARE(errors.boxes[0].caption, app::LoadMessage(app::msg::ERROR_CAPTION));
+    QCOMPARE(errors.boxes[0].text, messages::LoadMessage(3007));
+    QCOMPARE(errors.boxes[0].caption, messages::LoadMessage(messages::msg::ERROR_CAPTION));
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->result(), 0);
     QVERIFY(passwordField()->hasFocus());
@@ -146,7 +146,7 @@ void TestPasswordDlg::bothEmptyReportsOnlyThePassword() {
     folderField()->clear();
     QTest::mouseClick(button("okButton"), Qt::LeftButton, {}, QPoint(50, 17));
     QCOMPARE(errors.boxes.size(), std::size_t(1));
-    QCOMPARE(errors.boxes[0].text, app::LoadMessage(3007));
+    QCOMPARE(errors.boxes[0].text, messages::LoadMessage(3007));
     QVERIFY(passwordField()->hasFocus());
 }
 
@@ -155,7 +155,7 @@ void TestPasswordDlg::emptyFolderReportsAndRefocuses() {
     folderField()->clear();
     QTest::mouseClick(button("okButton"), Qt::LeftButton, {}, QPoint(50, 17));
     QCOMPARE(errors.boxes.size(), std::size_t(1));
-    QCOMPARE(errors.boxes[0].text, app::LoadMessage(3008));
+    QCOMPARE(errors.boxes[0].text, messages::LoadMessage(3008));
     QVERIFY(dialog->isVisible());
     QVERIFY(folderField()->hasFocus());
     QCOMPARE(dialog->focusFramePosition(), std::optional<QPoint>(QPoint(24, 187)));
@@ -410,7 +410,7 @@ void TestPasswordDlg::toolTips() {
     QFETCH(int, message);
     const QWidget* control = dialog->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->toolTip(), QString::fromStdString(app::LoadMessage(app::MessageId(message))));
+    QCOMPARE(control->toolTip(), QString::fromStdString(messages::LoadMessage(messages::MessageId(message))));
     QVERIFY(!control->toolTip().isEmpty());
 }
 
@@ -458,7 +458,7 @@ void TestPasswordDlg::faceFollowsLanguage() {
     const QImage strip = resources::LoadPicture(okStrip).toImage();
     QCOMPARE(shown.copy(28, 238, 158, 35).convertToFormat(QImage::Format_RGB32),
              strip.copy(0, 0, 158, 35).convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(passwordField()->toolTip(), QString::fromStdString(app::LoadMessage(app::msg::PASSWORD)));
+    QCOMPARE(passwordField()->toolTip(), QString::fromStdString(messages::LoadMessage(messages::msg::PASSWORD)));
 }
 
 QTEST_MAIN(TestPasswordDlg)

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorBox.h"
+#include "messages/ErrorBox.h"
 #include "ui/jobwindow/ProcessDlg.h"
 #include "ui/jobwindow/QuestionBox.h"
 #include "ui/jobwindow/StaticText.h"
@@ -41,7 +41,7 @@ public:
 
 // Records the texts of error boxes; `onShow` runs on the calling thread
 // before the box counts as dismissed.
-class RecordingErrorBox final : public app::ErrorBoxPresenter {
+class RecordingErrorBox final : public messages::ErrorBoxPresenter {
 public:
     void ShowErrorBox(const std::string& caption, const std::string& text) override {
         {

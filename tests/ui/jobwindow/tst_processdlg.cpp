@@ -14,8 +14,9 @@
 #include <semaphore>
 
 #include "JobWindowFixture.h"
-#include "app/Catalogue.h"
-#include "app/qt/ErrorBoxQt.h"
+#include "SealbrookEx/SwitchTable.h"
+#include "messages/Catalogue.h"
+#include "messages/qt/ErrorBoxQt.h"
 #include "engine/window/WindowTexts.h"
 #include "platform/SizeText.h"
 #include "resources/Menus.h"
@@ -30,7 +31,7 @@ using jobwindow::StaticText;
 
 namespace {
 
-QString Message(app::MessageId id) { return QString::fromStdString(app::LoadMessage(id)); }
+QString Message(messages::MessageId id) { return QString::fromStdString(messages::LoadMessage(id)); }
 
 // Sets the user's language for the life of the object.
 class ScopedLanguage {
@@ -68,7 +69,7 @@ private:
         std::vector<std::string> args {"SealbrookEx", modeSwitch};
         for (const QString& input : inputs)
             args.push_back((QDir::isAbsolutePath(input) ? input : filePath(input)).toStdString());
-        window = new CProcessDlg(app::CommandLine(std::move(args)));
+        window = new CProcessDlg(sealbrookex::ReadCommandLine(std::move(args)));
         if (!window->Create()) return nullptr;
         window->show();
         return window;
@@ -127,7 +128,7 @@ private Q_SLOTS:
         questions.asked.clear();
         questions.answer = nullptr;
         jobwindow::SetQuestionBox(&questions);
-        app::SetErrorBoxPresenter(&errors);
+        messages::SetErrorBoxPresenter(&errors);
         CProcessDlg::SetTrayAvailableForTesting({});
     }
 
@@ -135,7 +136,7 @@ private Q_SLOTS:
         if (window) delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         jobwindow::SetQuestionBox(nullptr);
-        app::SetErrorBoxPresenter(nullptr);
+        messages::SetErrorBoxPresenter(nullptr);
         CProcessDlg::SetTrayAvailableForTesting({});
     }
 
@@ -167,10 +168,10 @@ private Q_SLOTS:
             QCOMPARE(w->fileList->GetCellInfo(row, 4).progressMax, 100u);
             QCOMPARE(CellText(w, row, 5), Message(36));
         }
-        QCOMPARE(w->totalLabel->text(), QString::fromStdString(app::LoadMessage(4004, 3)));
-        QCOMPARE(w->completeLabel->text(), QString::fromStdString(app::LoadMessage(4005, 0)));
-        QCOMPARE(w->remainLabel->text(), QString::fromStdString(app::LoadMessage(4006, 3)));
-        QCOMPARE(w->failureLabel->text(), QString::fromStdString(app::LoadMessage(4007, 0)));
+        QCOMPARE(w->totalLabel->text(), QString::fromStdString(messages::LoadMessage(4004, 3)));
+        QCOMPARE(w->completeLabel->text(), QString::fromStdString(messages::LoadMessage(4005, 0)));
+        QCOMPARE(w->remainLabel->text(), QString::fromStdString(messages::LoadMessage(4006, 3)));
+        QCOMPARE(w->failureLabel->text(), QString::fromStdString(messages::LoadMessage(4007, 0)));
         if (lang.startsWith("en")) {
             QCOMPARE(CellText(w, 0, 5), QString("Wait"));
             QCOMPARE(w->totalLabel->text(), QString("Total : 3"));
@@ -511,8 +512,8 @@ private Q_SLOTS:
         QCOMPARE(CellText(w, 1, 5), QString("Failure"));
         const auto shown = errors.texts();
         QCOMPARE(shown.size(), std::size_t(1));
-        QCOMPARE(shown[0].first, app::LoadMessage(24));
-        QCOMPARE(shown[0].second, app::LoadMessage(3000) + path);
+        QCOMPARE(shown[0].first, messages::LoadMessage(24));
+        QCOMPARE(shown[0].second, messages::LoadMessage(3000) + path);
         QCOMPARE(w->completeLabel->text(), QString("Complete : 1"));
         QCOMPARE(w->remainLabel->text(), QString("remain : 0"));
         QCOMPARE(w->failureLabel->text(), QString("Failure : 1"));
@@ -540,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(questions.asked.size(), 1);
         QCOMPARE(questions.asked[0].owner, static_cast<QWidget*>(w));
         QCOMPARE(questions.asked[0].caption, QString("OK"));
-        QCOMPARE(questions.asked[0].text, QString::fromStdString(app::LoadMessage(29, std::string("a.sbk"))));
+        QCOMPARE(questions.asked[0].text, QString::fromStdString(messages::LoadMessage(29, std::string("a.sbk"))));
     }
 
     // The real question box: modal to the window, question icon, Yes and No
@@ -590,7 +591,7 @@ private Q_SLOTS:
         QCOMPARE(yesText, yes);
         QCOMPARE(noText, no);
         QVERIFY(!text.contains('\r'));
-        QCOMPARE(text, QString::fromStdString(app::LoadMessage(29, std::string("a.sbk"))).replace("\r\n", "\n"));
+        QCOMPARE(text, QString::fromStdString(messages::LoadMessage(29, std::string("a.sbk"))).replace("\r\n", "\n"));
         QVERIFY(w->findChild<QMessageBox*>() == nullptr);
     }
 
@@ -726,8 +727,8 @@ private Q_SLOTS:
         writeFile("a", 10);
         writeFile("b", 10);
         CProcessDlg* w = openWindow("-e", {"a", "b"});
-        app::ErrorBoxQt realErrorBox;
-        app::SetErrorBoxPresenter(&realErrorBox);
+        messages::ErrorBoxQt realErrorBox;
+        messages::SetErrorBoxPresenter(&realErrorBox);
         LoopingWorker job;
         const std::string path = filePath("a").toStdString();
         StartScriptedWorker(w, [&job, w, path] {
@@ -969,11 +970,11 @@ private Q_SLOTS:
             report.fileIndex = 1;
             report.fileCount = 1;
             report.overallPercent = 42;
-            report.titleId = static_cast<app::MessageId>(titleId);
+            report.titleId = static_cast<messages::MessageId>(titleId);
             w->ReportProgress(report);
             done.release();
             step.acquire();
-            w->ReportJobFinished(static_cast<app::MessageId>(endId));
+            w->ReportJobFinished(static_cast<messages::MessageId>(endId));
         });
 
         QTest::mouseClick(w->trayButton, Qt::LeftButton);

@@ -1,0 +1,58 @@
+#include "SealbrookEx/RunJobThread.h"
+
+#include <QThread>
+#include <exception>
+
+#include "engine/window/CommandLine.h"
+#include "engine/jobs/DecryptFiles.h"
+#include "engine/jobs/EncryptFiles.h"
+#include "engine/jobs/JobOptions.h"
+#include "mail/MailEncryptedFiles.h"
+#include "platform/Language.h"
+#include "ui/jobwindow/ProcessDlg.h"
+
+namespace {
+
+void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const engine::SwitchRow& row) {
+    engine::JobOptions options;
+    // New containers are written in the current format.
+    options.writeFormat = engine::FormatVersion::V5;
+    switch (row.job) {
+    case engine::JobKind::Encrypt: engine::EncryptFiles(window, commandLine.Inputs(), options); return;
+    case engine::JobKind::EncryptThenMail:
+        options.mailHandOff = [](std::vector<std::string> mailList) { mail::MailEncryptedFiles(std::move(mailList)); };
+        engine::EncryptFiles(window, commandLine.Inputs(), options);
+        return;
+    case engine::JobKind::Decrypt: engine::DecryptFiles(window, commandLine.Inputs(), options); return;
+    case engine::JobKind::Mail: mail::MailEncryptedFiles(commandLine); return;
+    case engine::JobKind::None: return;
+    }
+}
+
+}  // namespace
+
+unsigned RunJobThread(CProcessDlg* window) {
+    const platform::LangId language = platform::UserLanguageId();
+    const engine::CommandLine& commandLine = window->commandLine();
+    const engine::SwitchRow& row = commandLine.SwitchInfo();
+    if (row.job != engine::JobKind::None) {
+        window->SetBackgroundBitmap(row.BackgroundPicture(language));
+        try {
+            RunJob(*window, commandLine, row);
+        } catch (const std::exception&) {
+            // Nothing escapes the job: the window must still learn that the
+            // worker has ended, or it could never close.
+        }
+    }
+    window->ShowExitButton();
+    window->jobFinished.Set();
+    return 0;
+}
+
+QThread* StartWorkerThread(CProcessDlg* window) {
+    QThread* thread = QThread::create([window] { RunJobThread(window); });
+    thread->setObjectName(QStringLiteral("RunJobThread"));
+    window->workerThread = thread;
+    thread->start(QThread::NormalPriority);
+    return thread;
+}
