@@ -81,7 +81,7 @@ public:
           inputs_(inputs),
           options_(options),
           progress_(window, ProgressKind::Encryption, static_cast<int>(inputs.size()), options.ticks),
-          keys_(options.writeFormat) {}
+          keys_(options.writeFormat, options.kdfCost) {}
 
     JobResult Run() {
         JobResult result;
