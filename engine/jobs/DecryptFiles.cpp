@@ -23,63 +23,51 @@ std::string PlainPathFor(const std::string& outputFolder, const std::string& con
 
 namespace {
 
-using testing::Step;
-
-// A chunk's steps as the chunk loop takes them: legacy decrypts, writes,
-// then digests the plain text; format 5 MACs the ciphertext first.
-constexpr std::size_t READ = 0;
-const ChunkStep LEGACY_STEPS[] = {
-    {std::nullopt, code::READ_CIPHERTEXT, false},
-    {Step::DecryptChunk, code::CHUNK_DECRYPT, false},
-    {std::nullopt, code::OUTPUT_WRITE, true},
-    {Step::HashChunk, code::CHUNK_HASH, false},
-};
-const ChunkStep FORMAT5_STEPS[] = {
-    {std::nullopt, code::READ_CIPHERTEXT, false},
-    {Step::HashChunk, code::CHUNK_HASH, false},
-    {Step::DecryptChunk, code::CHUNK_DECRYPT, false},
-    {std::nullopt, code::OUTPUT_WRITE, true},
-};
-
 // The decryption's share of the pipeline: the side lane runs the digest,
-// the job thread reads, decrypts and writes. Legacy decrypts in place when
-// loading (the lane digests the plain text); format 5 leaves the ciphertext
-// to the lane's MAC and decrypts it into the scratch block when storing.
+// the job thread reads, decrypts and writes. When the container digests the
+// plain text, the job thread decrypts in place when loading and the lane
+// digests the result; when it digests (MACs) the ciphertext first, the lane
+// takes the ciphertext and the job thread decrypts it into the scratch block
+// when storing.
 class DecryptionStages final : public DataStages {
 public:
-    DecryptionStages(ContainerReader& reader, BufferedFile& in, BufferedFile& out, std::uint8_t* scratch)
-        : reader_(reader), in_(in), out_(out), scratch_(scratch), macFirst_(reader.DigestsCipherText()) {}
+    DecryptionStages(ContainerReader& reader, BufferedFile& in, BufferedFile& out, ChunkPipeline& pipeline)
+        : reader_(reader),
+          in_(in),
+          out_(out),
+          pipeline_(pipeline),
+          steps_(reader.DataSteps()),
+          read_(steps_.Position(ChunkWork::Read)),
+          cipher_(steps_.Position(ChunkWork::Cipher)),
+          digest_(steps_.Position(ChunkWork::Digest)),
+          write_(steps_.Position(ChunkWork::Write)) {}
 
-    std::span<const ChunkStep> Steps() const override {
-        return macFirst_ ? std::span<const ChunkStep>(FORMAT5_STEPS) : std::span<const ChunkStep>(LEGACY_STEPS);
-    }
+    std::span<const ChunkStep> Steps() const override { return steps_.order; }
     void Load(ChunkBlock& block) override {
-        LoadChunks(in_, block, READ);
-        if (!macFirst_ && !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
-            block.Fail(0, DecryptStep());
+        LoadChunks(in_, block, read_);
+        if (cipher_ < digest_ && !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
+            block.Fail(0, cipher_);
     }
     void OnLane(ChunkBlock& block) noexcept override {
-        if (!reader_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
+        if (!reader_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
     }
     void Store(ChunkBlock& block) override {
         const std::uint8_t* plain = block.data;
-        if (macFirst_) {
-            if (!reader_.DecryptFullChunks(block.data, scratch_, block.Bytes().size())) block.Fail(0, DecryptStep());
-            plain = scratch_;
+        if (cipher_ > digest_) {
+            std::uint8_t* scratch = pipeline_.Scratch();
+            if (!reader_.DecryptFullChunks(block.data, scratch, block.Bytes().size())) block.Fail(0, cipher_);
+            plain = scratch;
         }
-        StoreChunks(out_, block, plain, WriteStep());
+        StoreChunks(out_, block, plain, write_);
     }
 
 private:
-    std::size_t DecryptStep() const { return macFirst_ ? 2 : 1; }
-    std::size_t WriteStep() const { return macFirst_ ? 3 : 2; }
-    std::size_t DigestStep() const { return macFirst_ ? 1 : 3; }
-
     ContainerReader& reader_;
     BufferedFile& in_;
     BufferedFile& out_;
-    std::uint8_t* scratch_;
-    const bool macFirst_;
+    ChunkPipeline& pipeline_;
+    const ChunkSteps steps_;
+    const std::size_t read_, cipher_, digest_, write_;
 };
 
 class DecryptionJob {
@@ -202,7 +190,7 @@ private:
         // Every chunk but the last through the pipeline; the last one, with
         // the tag check and the padding, here.
         if (const std::uint64_t chunks = (remaining + CHUNK_SIZE - 1) / CHUNK_SIZE; chunks > 1) {
-            DecryptionStages stages(reader, in, out, pipeline_.Scratch());
+            DecryptionStages stages(reader, in, out, pipeline_);
             const DataOutcome outcome =
                 pipeline_.Run(stages, chunks - 1, {progress_, row, input, output, size, remaining});
             if (outcome.kind != DataOutcome::Completed) return outcome;

@@ -24,54 +24,40 @@ std::string ContainerPathFor(const std::string& outputFolder, const std::string&
 
 namespace {
 
-using testing::Step;
-
-// A chunk's steps as the chunk loop takes them: legacy digests the plain
-// text before the cipher, format 5 MACs the ciphertext after it.
-constexpr std::size_t READ = 0, WRITE = 3;
-const ChunkStep LEGACY_STEPS[] = {
-    {std::nullopt, code::INPUT_READ, false},
-    {Step::HashChunk, code::CHUNK_HASH, false},
-    {Step::EncryptChunk, code::CHUNK_ENCRYPT, false},
-    {std::nullopt, code::WRITE_CIPHERTEXT, true},
-};
-const ChunkStep FORMAT5_STEPS[] = {
-    {std::nullopt, code::INPUT_READ, false},
-    {Step::EncryptChunk, code::CHUNK_ENCRYPT, false},
-    {Step::HashChunk, code::CHUNK_HASH, false},
-    {std::nullopt, code::WRITE_CIPHERTEXT, true},
-};
-
 // The encryption's share of the pipeline: the side lane runs the cipher,
-// the job thread reads, digests and writes.
+// the job thread reads, digests (before or after the cipher, as the
+// container's steps say) and writes.
 class EncryptionStages final : public DataStages {
 public:
     EncryptionStages(ContainerWriter& writer, BufferedFile& in, BufferedFile& out)
-        : writer_(writer), in_(in), out_(out), macAfter_(writer.DigestsCipherText()) {}
+        : writer_(writer),
+          in_(in),
+          out_(out),
+          steps_(writer.DataSteps()),
+          read_(steps_.Position(ChunkWork::Read)),
+          cipher_(steps_.Position(ChunkWork::Cipher)),
+          digest_(steps_.Position(ChunkWork::Digest)),
+          write_(steps_.Position(ChunkWork::Write)) {}
 
-    std::span<const ChunkStep> Steps() const override {
-        return macAfter_ ? std::span<const ChunkStep>(FORMAT5_STEPS) : std::span<const ChunkStep>(LEGACY_STEPS);
-    }
+    std::span<const ChunkStep> Steps() const override { return steps_.order; }
     void Load(ChunkBlock& block) override {
-        LoadChunks(in_, block, READ);
-        if (!macAfter_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
+        LoadChunks(in_, block, read_);
+        if (digest_ < cipher_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
     }
     void OnLane(ChunkBlock& block) noexcept override {
-        if (!writer_.EncryptFullChunks(block.Bytes())) block.Fail(0, CipherStep());
+        if (!writer_.EncryptFullChunks(block.Bytes())) block.Fail(0, cipher_);
     }
     void Store(ChunkBlock& block) override {
-        if (macAfter_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, DigestStep());
-        StoreChunks(out_, block, block.data, WRITE);
+        if (digest_ > cipher_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
+        StoreChunks(out_, block, block.data, write_);
     }
 
 private:
-    std::size_t DigestStep() const { return macAfter_ ? 2 : 1; }
-    std::size_t CipherStep() const { return macAfter_ ? 1 : 2; }
-
     ContainerWriter& writer_;
     BufferedFile& in_;
     BufferedFile& out_;
-    const bool macAfter_;
+    const ChunkSteps steps_;
+    const std::size_t read_, cipher_, digest_, write_;
 };
 
 class EncryptionJob {

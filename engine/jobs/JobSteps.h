@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/jobs/DataOutcome.h"
 #include "engine/jobs/FileError.h"
 #include "engine/progress/JobProgress.h"
 #include "engine/window/JobWindow.h"
@@ -22,13 +23,5 @@ OutputDecision DecideOutput(JobWindow& window, const std::string& inputPath, con
 // A failed file: the window shows the error (and waits for it to be
 // dismissed) and the failure is counted.
 void ReportFailure(JobWindow& window, JobProgress& progress, int row, const PERROR_TYPES_T& error);
-
-// What became of the data part of one file.
-struct DataOutcome {
-    enum Kind { Completed, Failed, Cancelled } kind = Completed;
-    PERROR_TYPES_T error;
-
-    static DataOutcome Fail(ErrorCode code, const std::string& path) { return {Failed, {code, path}}; }
-};
 
 }  // namespace engine
