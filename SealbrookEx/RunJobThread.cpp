@@ -13,8 +13,8 @@
 
 namespace {
 
-void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const engine::SwitchRow& row) {
-    engine::JobOptions options;
+void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const engine::SwitchRow& row,
+            engine::JobOptions options) {
     // New containers are written in the current format.
     options.writeFormat = engine::FormatVersion::V5;
     switch (row.job) {
@@ -31,14 +31,14 @@ void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const e
 
 }  // namespace
 
-unsigned RunJobThread(CProcessDlg* window) {
+unsigned RunJobThread(CProcessDlg* window, const engine::JobOptions& options) {
     const platform::LangId language = platform::UserLanguageId();
     const engine::CommandLine& commandLine = window->commandLine();
     const engine::SwitchRow& row = commandLine.SwitchInfo();
     if (row.job != engine::JobKind::None) {
         window->SetBackgroundBitmap(row.BackgroundPicture(language));
         try {
-            RunJob(*window, commandLine, row);
+            RunJob(*window, commandLine, row, options);
         } catch (const std::exception&) {
             // Nothing escapes the job: the window must still learn that the
             // worker has ended, or it could never close.
@@ -49,8 +49,8 @@ unsigned RunJobThread(CProcessDlg* window) {
     return 0;
 }
 
-QThread* StartWorkerThread(CProcessDlg* window) {
-    QThread* thread = QThread::create([window] { RunJobThread(window); });
+QThread* StartWorkerThread(CProcessDlg* window, const engine::JobOptions& options) {
+    QThread* thread = QThread::create([window, options] { RunJobThread(window, options); });
     thread->setObjectName(QStringLiteral("RunJobThread"));
     window->workerThread = thread;
     thread->start(QThread::NormalPriority);

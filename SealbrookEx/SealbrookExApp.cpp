@@ -54,7 +54,7 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
     window->raise();
     window->activateWindow();
 
-    if (window->workerThread == nullptr) StartWorkerThread(window);
+    if (window->workerThread == nullptr) StartWorkerThread(window, jobOptions_);
 
     if (window->bannerEnabled != 0 && !window->bannerDlg) window->bannerDlg = banner::ShowBanner(window);
     return true;

@@ -4,6 +4,7 @@
 
 #include "engine/window/CommandLine.h"
 #include "messages/qt/ErrorBoxQt.h"
+#include "engine/jobs/JobOptions.h"
 #include "ui/jobwindow/ProcessDlg.h"
 
 
@@ -30,8 +31,13 @@ public:
 
     CProcessDlg* jobWindow() const { return jobWindow_; }
 
+    // The options the next job starts from (the defaults unless a test
+    // lowers the scrypt cost).
+    void SetJobOptions(const engine::JobOptions& options) { jobOptions_ = options; }
+
 private:
     engine::CommandLine commandLine_;
+    engine::JobOptions jobOptions_;
     messages::ErrorBoxQt errorBox_;
     QPointer<CProcessDlg> jobWindow_;
 };

@@ -113,7 +113,7 @@ PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::Sec
 
 }  // namespace
 
-int RunSealbrook(const std::vector<std::string>& args) {
+int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions options) {
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);
     const CliOptions& o = parsed.options;
@@ -138,7 +138,6 @@ int RunSealbrook(const std::vector<std::string>& args) {
     window.outputFolder = folder;
 
     messages::SetErrorBoxPresenter(&window);
-    engine::JobOptions options;
     options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::FormatVersion::V5;
     options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
     if (o.mail) options.mailHandOff = [](std::vector<std::string> list) { mail::MailEncryptedFiles(std::move(list)); };

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/jobs/JobOptions.h"
+
 namespace cli {
 
 // Exit statuses of the tool.
@@ -11,6 +13,8 @@ inline constexpr int EXIT_USAGE = 2;
 inline constexpr int EXIT_INTERRUPTED = 130;
 
 // The whole tool: arguments after the program name in, exit status out.
-int RunSealbrook(const std::vector<std::string>& args);
+// `options` are the job's options before the arguments are applied (the
+// program passes the defaults; tests lower the scrypt cost).
+int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions options = {});
 
 }  // namespace cli

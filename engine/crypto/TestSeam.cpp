@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "engine/format/ContainerFormat.h"
-
 namespace engine::testing {
 namespace {
 
@@ -13,7 +11,6 @@ constexpr unsigned kStepCount = static_cast<unsigned>(Step::Count);
 // Zero-initialised, so the seam is off before any constructor runs.
 std::atomic<unsigned long> gPassesLeft[kStepCount] = {};
 std::atomic<bool> gAnyFailure {false};
-std::atomic<std::uint8_t> gWrittenCost {0};
 
 }  // namespace
 
@@ -36,13 +33,6 @@ bool StepFails(Step step) {
         if (value == 1) return true;
         if (left.compare_exchange_weak(value, value - 1)) return false;
     }
-}
-
-void SetWrittenKdfCost(std::uint8_t cost) { gWrittenCost.store(cost); }
-
-std::uint8_t WrittenKdfCost() {
-    const std::uint8_t cost = gWrittenCost.load();
-    return cost == 0 ? KDF_COST_WRITTEN : cost;
 }
 
 }  // namespace engine::testing

@@ -3,7 +3,6 @@
 // so that failures OpenSSL never produces on a healthy system, and the codes
 // they lead to, can be tested. Production code never calls FailStep; with no
 // step named, every check is one relaxed atomic load.
-#include <cstdint>
 
 namespace engine::testing {
 
@@ -48,11 +47,5 @@ public:
     ScopedStepFailure& operator=(const ScopedStepFailure&) = delete;
     ~ScopedStepFailure() { ClearStepFailures(); }
 };
-
-// The scrypt cost (log2 N) written into new format 5 containers. Tests lower
-// it so that the suite stays fast; 0 restores the real cost. Not a setting of
-// the program: nothing but tests calls it.
-void SetWrittenKdfCost(std::uint8_t cost);
-std::uint8_t WrittenKdfCost();
 
 }  // namespace engine::testing

@@ -13,6 +13,25 @@ namespace engine {
 
 using testing::Step;
 
+namespace {
+
+// Legacy decrypts, writes, then digests the plain text; format 5 MACs the
+// ciphertext first.
+constexpr ChunkStep LEGACY_READ_STEPS[] = {
+    {ChunkWork::Read, code::READ_CIPHERTEXT, false},
+    {ChunkWork::Cipher, code::CHUNK_DECRYPT, false},
+    {ChunkWork::Write, code::OUTPUT_WRITE, true},
+    {ChunkWork::Digest, code::CHUNK_HASH, false},
+};
+constexpr ChunkStep FORMAT5_READ_STEPS[] = {
+    {ChunkWork::Read, code::READ_CIPHERTEXT, false},
+    {ChunkWork::Digest, code::CHUNK_HASH, false},
+    {ChunkWork::Cipher, code::CHUNK_DECRYPT, false},
+    {ChunkWork::Write, code::OUTPUT_WRITE, true},
+};
+
+}  // namespace
+
 ErrorCode ContainerReader::ReadHeader(BufferedFile& in) {
     Release();
     auto field = [this](std::size_t offset, std::size_t size) {
@@ -144,6 +163,11 @@ bool ContainerReader::DigestFullChunks(std::span<const std::uint8_t> bytes) {
     if (bytes.size() % CHUNK_SIZE != 0) return false;
     return DigestsCipherText() ? mac_.Update(bytes.data(), bytes.size())
                                : dataDigest_.Update(bytes.data(), bytes.size());
+}
+
+ChunkSteps ContainerReader::DataSteps() const {
+    if (DigestsCipherText()) return {FORMAT5_READ_STEPS};
+    return {LEGACY_READ_STEPS};
 }
 
 ErrorCode ContainerReader::CheckDigest(BufferedFile& in) {

@@ -34,7 +34,7 @@
 //
 // Long containers: the chunks before the final one may instead go whole
 // buffers at a time (the jobs' pipeline), reading and writing them as the
-// job does for chunks:
+// job does for chunks, in the order DataSteps() gives:
 //   legacy:   DecryptFullChunks, then DigestFullChunks(plain);
 //   format 5: DigestFullChunks(cipher), then DecryptFullChunks;
 // and the final chunk through ReadChunk / DecryptChunk / HashChunk as above.
@@ -53,6 +53,7 @@
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Hmac.h"
 #include "engine/crypto/Secret.h"
+#include "engine/format/ChunkSteps.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/ErrorCodes.h"
 #include "engine/format/HeaderFields.h"
@@ -86,8 +87,10 @@ public:
     // fails (1016, 1013).
     [[nodiscard]] bool DecryptFullChunks(const std::uint8_t* cipher, std::uint8_t* plain, std::size_t length);
     [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
-    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
-    bool DigestsCipherText() const { return fixed_.version == FormatVersion::V5; }
+    // A chunk's steps (read the cipher bytes, decrypt, write the plain
+    // bytes, digest) in the order this container's format takes them; known
+    // once ReadHeader has read the fixed bytes.
+    ChunkSteps DataSteps() const;
     [[nodiscard]] ErrorCode CheckDigest(BufferedFile& in);
     void Release();
 
@@ -97,6 +100,8 @@ public:
     std::uint8_t VersionByte() const { return header_[FORMAT_VERSION_OFFSET]; }
 
 private:
+    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
+    bool DigestsCipherText() const { return fixed_.version == FormatVersion::V5; }
     ErrorCode CheckTag(BufferedFile& in);
 
     DecryptionKeys& keys_;

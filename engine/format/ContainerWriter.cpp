@@ -13,6 +13,25 @@ namespace engine {
 
 using testing::Step;
 
+namespace {
+
+// Legacy digests the plain text before the cipher, format 5 MACs the
+// ciphertext after it.
+constexpr ChunkStep LEGACY_WRITE_STEPS[] = {
+    {ChunkWork::Read, code::INPUT_READ, false},
+    {ChunkWork::Digest, code::CHUNK_HASH, false},
+    {ChunkWork::Cipher, code::CHUNK_ENCRYPT, false},
+    {ChunkWork::Write, code::WRITE_CIPHERTEXT, true},
+};
+constexpr ChunkStep FORMAT5_WRITE_STEPS[] = {
+    {ChunkWork::Read, code::INPUT_READ, false},
+    {ChunkWork::Cipher, code::CHUNK_ENCRYPT, false},
+    {ChunkWork::Digest, code::CHUNK_HASH, false},
+    {ChunkWork::Write, code::WRITE_CIPHERTEXT, true},
+};
+
+}  // namespace
+
 FormatVersion ContainerWriter::Version() const { return keys_.Version(); }
 
 ErrorCode ContainerWriter::PrepareKey() {
@@ -95,6 +114,11 @@ bool ContainerWriter::DigestFullChunks(std::span<const std::uint8_t> bytes) {
     if (bytes.size() % CHUNK_SIZE != 0) return false;
     return DigestsCipherText() ? mac_.Update(bytes.data(), bytes.size())
                                : dataDigest_.Update(bytes.data(), bytes.size());
+}
+
+ChunkSteps ContainerWriter::DataSteps() const {
+    if (DigestsCipherText()) return {FORMAT5_WRITE_STEPS};
+    return {LEGACY_WRITE_STEPS};
 }
 
 ErrorCode ContainerWriter::WriteDigestBlock(BufferedFile& out) {

@@ -23,7 +23,8 @@
 // An empty file makes no chunk call at all.
 //
 // Long files: the chunks before the final one may instead go whole buffers
-// at a time, giving the same bytes (the jobs' pipeline):
+// at a time, giving the same bytes (the jobs' pipeline), in the order
+// DataSteps() gives:
 //   legacy:   DigestFullChunks(plain), then EncryptFullChunks(in place);
 //   format 5: EncryptFullChunks(in place), then DigestFullChunks(cipher);
 // and the final chunk through EncryptChunk as above. These two calls take
@@ -39,6 +40,7 @@
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Hmac.h"
 #include "engine/crypto/Secret.h"
+#include "engine/format/ChunkSteps.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/ErrorCodes.h"
 
@@ -67,8 +69,9 @@ public:
     // the digest fails (3018, 1013).
     [[nodiscard]] bool EncryptFullChunks(std::span<std::uint8_t> bytes);
     [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
-    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
-    bool DigestsCipherText() const { return Version() == FormatVersion::V5; }
+    // A chunk's steps (read the plain bytes, digest, encrypt, write) in the
+    // order this container's format takes them.
+    ChunkSteps DataSteps() const;
     [[nodiscard]] ErrorCode WriteDigestBlock(BufferedFile& out);
     void Release();
 
@@ -76,6 +79,9 @@ public:
     const Iv& GetIv() const { return iv_; }
 
 private:
+    // Format 5 digests (MACs) the ciphertext, legacy the plain text.
+    bool DigestsCipherText() const { return Version() == FormatVersion::V5; }
+
     EncryptionKeys& keys_;
     FileKey fileKey_;
     Iv iv_;

@@ -24,10 +24,11 @@ ErrorCode EncryptionKeys::Begin(std::string_view password) {
         Release();
         return code::SALT_GENERATE;
     }
-    kdfCost_ = testing::WrittenKdfCost();
     Format5Keys keys;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
-    if (testing::StepFails(Step::HashPasswordBytes) || !DeriveFormat5Keys(provider_, bytes, salt_, kdfCost_, keys)) {
+    const bool readable = kdfCost_ >= KDF_COST_MIN && kdfCost_ <= KDF_COST_MAX;
+    if (testing::StepFails(Step::HashPasswordBytes) || !readable ||
+        !DeriveFormat5Keys(provider_, bytes, salt_, kdfCost_, keys)) {
         Release();
         return code::PASSWORD_HASH;
     }
@@ -54,7 +55,6 @@ void EncryptionKeys::Release() {
     passwordCheck_.Wipe();
     encKey_.Wipe();
     macKey_.Wipe();
-    kdfCost_ = 0;
     provider_.Release();
 }
 

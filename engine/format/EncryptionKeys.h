@@ -25,9 +25,14 @@ namespace engine {
 //                    format 5: nothing can fail.
 // Release() (also the destructor) destroys the hash, wipes every secret and
 // releases the provider.
+//
+// `kdfCost` is the scrypt cost (log2 N) of format 5, written into each
+// container; a cost readers would refuse (outside KDF_COST_MIN ..
+// KDF_COST_MAX) fails Begin with 1002. Legacy takes no cost.
 class EncryptionKeys {
 public:
-    explicit EncryptionKeys(FormatVersion version = FormatVersion::V5) : version_(version) {}
+    explicit EncryptionKeys(FormatVersion version, std::uint8_t kdfCost = KDF_COST_WRITTEN)
+        : version_(version), kdfCost_(kdfCost) {}
     EncryptionKeys(const EncryptionKeys&) = delete;
     EncryptionKeys& operator=(const EncryptionKeys&) = delete;
     ~EncryptionKeys() { Release(); }
@@ -51,7 +56,7 @@ public:
 
 private:
     FormatVersion version_;
-    std::uint8_t kdfCost_ = 0;
+    std::uint8_t kdfCost_;
     Provider provider_;
     Hash passwordHash_;
     Salt salt_;

@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/crypto/TestSeam.h"
 #include "engine/stream/BufferedFile.h"
 
 namespace engine {
 namespace {
 
 constexpr std::size_t BLOCKS = 3;  // the lane's, the one being stored, the one being loaded
+
+// The seam step the writer's and reader's chunk calls ask before the step
+// that fails with `failure`. The bulk calls ask none, so the accounting asks
+// it for each chunk's worth instead.
+std::optional<testing::Step> SeamStepOf(ErrorCode failure) {
+    switch (failure) {
+    case code::CHUNK_HASH: return testing::Step::HashChunk;
+    case code::CHUNK_ENCRYPT: return testing::Step::EncryptChunk;
+    case code::CHUNK_DECRYPT: return testing::Step::DecryptChunk;
+    default: return std::nullopt;
+    }
+}
 
 // Runs the stages' lane step over one block.
 class LaneStep final : public SideLane::Task {
@@ -89,7 +102,8 @@ DataOutcome ChunkPipeline::Account(ChunkBlock& block, std::span<const ChunkStep>
         file.remaining -= CHUNK_SIZE;
         for (std::size_t s = 0; s < steps.size(); ++s) {
             const ChunkStep& step = steps[s];
-            if ((k == block.failedChunk && s == block.failedStep) || (step.seam && testing::StepFails(*step.seam)))
+            const std::optional<testing::Step> seam = SeamStepOf(step.code);
+            if ((k == block.failedChunk && s == block.failedStep) || (seam && testing::StepFails(*seam)))
                 return DataOutcome::Fail(step.code, step.outputPath ? file.output : file.input);
         }
         if (file.progress.AfterChunk(file.row, file.input, file.fileSize, file.remaining))

@@ -40,9 +40,9 @@
 #include <string>
 
 #include "engine/crypto/Secret.h"
-#include "engine/crypto/TestSeam.h"
+#include "engine/format/ChunkSteps.h"
 #include "engine/format/ContainerFormat.h"
-#include "engine/jobs/JobSteps.h"
+#include "engine/jobs/DataOutcome.h"
 #include "engine/jobs/SideLane.h"
 #include "engine/progress/JobProgress.h"
 
@@ -57,14 +57,6 @@ class BufferedFile;
 inline constexpr std::size_t PIPELINE_BLOCK_CHUNKS = 2 * STREAM_BUFFER_SIZE / CHUNK_SIZE;
 inline constexpr std::size_t PIPELINE_BLOCK_SIZE = PIPELINE_BLOCK_CHUNKS * CHUNK_SIZE;
 static_assert(PIPELINE_BLOCK_SIZE % STREAM_BUFFER_SIZE == 0 && PIPELINE_BLOCK_SIZE % AES_BLOCK_SIZE == 0);
-
-// One step every chunk takes, in the order a chunk takes them: the seam
-// step that can make it fail (if any), and the code and path of a failure.
-struct ChunkStep {
-    std::optional<testing::Step> seam;
-    ErrorCode code = code::NONE;
-    bool outputPath = false;  // the failure names the output, else the input
-};
 
 // A run of whole chunks in one buffer, and the first failure met in it.
 struct ChunkBlock {
@@ -87,6 +79,7 @@ struct ChunkBlock {
 // on the side lane, each over one block and in block order.
 class DataStages {
 public:
+    // A chunk's steps as the writer or reader of the container gives them.
     virtual std::span<const ChunkStep> Steps() const = 0;
     // Reads block.count chunks (a short read fails the first chunk it could
     // not fill) and does what comes before the lane's step.

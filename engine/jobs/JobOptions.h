@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct JobOptions {
     // own key; they are written only on explicit request, for exchange with
     // old readers. Readers take every format they know.
     FormatVersion writeFormat = FormatVersion::V5;
+    // The scrypt cost (log2 N) of new format 5 containers: the time and
+    // memory an attacker pays per guessed password, and the user per job.
+    // Tests lower it to KDF_COST_MIN so that they stay fast.
+    std::uint8_t kdfCost = KDF_COST_WRITTEN;
     // Set: the encryption job collects its containers and hands them over
     // at its end ("-x").
     MailHandOff mailHandOff;

@@ -18,8 +18,8 @@
 #include "messages/Catalogue.h"
 #include "messages/qt/ErrorBoxQt.h"
 #include "SealbrookEx/SealbrookExApp.h"
-#include "engine/crypto/TestSeam.h"
 #include "engine/format/ContainerFormat.h"
+#include "engine/jobs/JobOptions.h"
 #include "platform/qt/NetworkRead.h"
 #include "resources/Pictures.h"
 #include "ui/banner/BannerDlg.h"
@@ -133,7 +133,9 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         // Fast containers: the real scrypt cost is tested with the format.
-        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);
+        engine::JobOptions options;
+        options.kdfCost = engine::KDF_COST_MIN;
+        App()->SetJobOptions(options);
     }
 
     void init() {
@@ -296,6 +298,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(filePath("big.bin.sbk")));
         QVERIFY(ReadAll(filePath("big.bin.sbk")).size() > big.size());
         QVERIFY(!ReadAll(filePath("big.bin.sbk")).contains(big.left(64)));
+        // Format 5, with the cost the test set on the program.
+        QCOMPARE(quint8(ReadAll(filePath("small.txt.sbk")).at(engine::FORMAT_VERSION_OFFSET)), quint8(5));
+        QCOMPARE(quint8(ReadAll(filePath("small.txt.sbk")).at(engine::KDF_COST_OFFSET)), quint8(engine::KDF_COST_MIN));
         finishAndExit(w);
 
         QVERIFY(QDir(files.path()).mkdir("restored"));

@@ -53,6 +53,14 @@ QByteArray Read(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The tool with fast containers: the real scrypt cost is tested with the
+// format.
+int Run(const QStringList& args) {
+    engine::JobOptions options;
+    options.kdfCost = engine::KDF_COST_MIN;
+    return cli::RunSealbrook(Args(args), options);
+}
+
 }  // namespace
 
 class TestCliJob : public QObject {
@@ -67,9 +75,7 @@ private Q_SLOTS:
         QFile f(pwFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("in-process password\n");
-        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);
     }
-    void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
 
     // A failing set-up of format 5 ends the job with its message alone:
     // status 2 and no file.
@@ -94,7 +100,7 @@ private Q_SLOTS:
         CapturedStderr err;
         {
             engine::testing::ScopedStepFailure failure(static_cast<engine::testing::Step>(step));
-            status = cli::RunSealbrook(Args({"encrypt", "-q", "--password-file", pwFile, d + "/a"}));
+            status = Run({"encrypt", "-q", "--password-file", pwFile, d + "/a"});
         }
         const QString text = err.Text();
         QCOMPARE(status, cli::EXIT_USAGE);
@@ -113,8 +119,8 @@ private Q_SLOTS:
         input.write("round trip");
         input.close();
         CapturedStderr err;
-        QCOMPARE(cli::RunSealbrook(Args({"encrypt", "-q", "--password-file", pwFile, d + "/a"})), 0);
-        QCOMPARE(cli::RunSealbrook(Args({"decrypt", "-q", "--password-file", pwFile, "-o", out, d + "/a.sbk"})), 0);
+        QCOMPARE(Run({"encrypt", "-q", "--password-file", pwFile, d + "/a"}), 0);
+        QCOMPARE(Run({"decrypt", "-q", "--password-file", pwFile, "-o", out, d + "/a.sbk"}), 0);
         QCOMPARE(err.Text(), QString());  // no warning: not a legacy container
         const QByteArray container = Read(d + "/a.sbk");
         QCOMPARE(quint8(container.at(3)), quint8(5));

@@ -86,10 +86,10 @@ ErrorCode DecryptFile(DecryptionKeys& keys, const std::string& containerPath, By
 }
 
 ErrorCode EncryptBytes(const Bytes& plain, const std::string& password, const std::string& containerPath,
-                       bool legacy) {
+                       bool legacy, std::uint8_t kdfCost) {
     const std::string plainPath = containerPath + ".plain";
     WriteAll(plainPath, plain);
-    EncryptionKeys keys(legacy ? FormatVersion::Legacy : FormatVersion::V5);
+    EncryptionKeys keys(legacy ? FormatVersion::Legacy : FormatVersion::V5, kdfCost);
     if (ErrorCode e = keys.Begin(password)) return e;
     if (ErrorCode e = keys.Finish()) return e;
     const ErrorCode result = EncryptFile(keys, plainPath, containerPath);

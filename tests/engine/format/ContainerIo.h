@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/ContainerFormat.h"
 #include "engine/format/ErrorCodes.h"
 
 namespace engine {
@@ -26,9 +27,11 @@ engine::ErrorCode EncryptFile(engine::EncryptionKeys& keys, const std::string& p
 // check passed (a failed container gives no output, as in the jobs).
 engine::ErrorCode DecryptFile(engine::DecryptionKeys& keys, const std::string& containerPath, Bytes& plain);
 
-// Convenience: a whole job of one file each.
+// Convenience: a whole job of one file each. Format 5 containers take the
+// lowest scrypt cost readers accept unless `kdfCost` says otherwise, so that
+// the tests stay quick.
 engine::ErrorCode EncryptBytes(const Bytes& plain, const std::string& password, const std::string& containerPath,
-                               bool legacy);
+                               bool legacy, std::uint8_t kdfCost = engine::KDF_COST_MIN);
 engine::ErrorCode DecryptBytes(const std::string& containerPath, const std::string& password, Bytes& plain);
 
 }  // namespace testio

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "ContainerIo.h"
-#include "engine/crypto/TestSeam.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/EncryptionKeys.h"
 
@@ -40,11 +39,7 @@ class TestContainerVectors : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        testing::SetWrittenKdfCost(KDF_COST_MIN);
-    }
-    void cleanupTestCase() { testing::SetWrittenKdfCost(0); }
+    void initTestCase() { QVERIFY(dir.isValid()); }
     void cleanup() { qunsetenv("SEALBROOK_ANSI_CODEPAGE"); }
 
     void readKnownAnswers_data() {
@@ -115,7 +110,7 @@ private Q_SLOTS:
             const std::string plain = (base + ".plain").toStdString();
             const std::string container = (base + ".sbk").toStdString();
             testio::WriteAll(plain, Pattern(std::size_t(c.plainSize)));
-            EncryptionKeys keys(c.legacy ? FormatVersion::Legacy : FormatVersion::V5);
+            EncryptionKeys keys(c.legacy ? FormatVersion::Legacy : FormatVersion::V5, KDF_COST_MIN);
             QCOMPARE(keys.Begin(c.password), code::NONE);
             QCOMPARE(keys.Finish(), code::NONE);
             QCOMPARE(testio::EncryptFile(keys, plain, container), code::NONE);

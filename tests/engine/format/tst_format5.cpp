@@ -71,9 +71,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir.isValid());
         qputenv("SEALBROOK_ANSI_CODEPAGE", "1252");
-        testing::SetWrittenKdfCost(KDF_COST_MIN);  // fast; one test below uses the real cost
     }
-    void cleanupTestCase() { testing::SetWrittenKdfCost(0); }
     void cleanup() { testing::ClearStepFailures(); }
 
     void layout_data() {
@@ -93,11 +91,16 @@ private Q_SLOTS:
         QCOMPARE(Decrypt(container, back), code::NONE);
         QCOMPARE(back, plain);
     }
+    // The keys' cost unless one is named: the real one. Every other test
+    // writes the lowest, which is fast.
     void realCostOnce() {
-        testing::SetWrittenKdfCost(0);
         const Bytes plain = Pattern(100);
-        const Bytes container = Container(plain);
-        testing::SetWrittenKdfCost(KDF_COST_MIN);
+        testio::WriteAll(Path("real.plain"), plain);
+        EncryptionKeys keys(FormatVersion::V5);
+        QCOMPARE(keys.Begin(kPassword), code::NONE);
+        QCOMPARE(keys.Finish(), code::NONE);
+        QCOMPARE(testio::EncryptFile(keys, Path("real.plain"), Path("real.sbk")), code::NONE);
+        const Bytes container = testio::ReadAll(Path("real.sbk"));
         QCOMPARE(int(container.at(KDF_COST_OFFSET)), 18);
         Bytes back;
         QCOMPARE(Decrypt(container, back), code::NONE);
@@ -123,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(std::memcmp(derived->macKey.data(), v5.data() + PASSWORD_CHECK_OFFSET, 32) != 0);
     }
     void oneJobSharesSaltAndKeys() {
-        EncryptionKeys keys;
+        EncryptionKeys keys(FormatVersion::V5, KDF_COST_MIN);
         QCOMPARE(keys.Begin(kPassword), code::NONE);
         QCOMPARE(keys.Finish(), code::NONE);
         testio::WriteAll(Path("p1"), Pattern(300, 1));
@@ -312,7 +315,7 @@ private Q_SLOTS:
         QFETCH(Step, step);
         QFETCH(uint, result);
         testing::ScopedStepFailure fail(step);
-        EncryptionKeys keys;
+        EncryptionKeys keys(FormatVersion::V5, KDF_COST_MIN);
         ErrorCode error = keys.Begin(kPassword);
         if (error == code::NONE) error = keys.Finish();
         QCOMPARE(error, result);
@@ -342,7 +345,7 @@ private Q_SLOTS:
         QFETCH(unsigned, passes);
         QFETCH(uint, result);
         testio::WriteAll(Path("plain"), Pattern(1000));
-        EncryptionKeys keys;
+        EncryptionKeys keys(FormatVersion::V5, KDF_COST_MIN);
         QCOMPARE(keys.Begin(kPassword), code::NONE);
         QCOMPARE(keys.Finish(), code::NONE);
         if (writing) {

@@ -12,7 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/ContainerFormat.h"
+#include "engine/jobs/JobOptions.h"
+
 namespace jobtest {
+
+// The options of the job tests: new containers take the lowest scrypt cost
+// readers accept, so that format 5 stays quick (the real cost is tested with
+// the format).
+inline engine::JobOptions QuickOptions(engine::FormatVersion format = engine::FormatVersion::V5) {
+    engine::JobOptions options;
+    options.writeFormat = format;
+    options.kdfCost = engine::KDF_COST_MIN;
+    return options;
+}
 
 inline std::string S(const QString& s) { return QFile::encodeName(s).toStdString(); }
 

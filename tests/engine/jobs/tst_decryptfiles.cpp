@@ -34,9 +34,7 @@ QString MakeContainer(const QString& folder, const QString& name, const QByteArr
     RecordingWindow window;
     window.password.Assign(PASSWORD);
     window.outputFolder = S(WithSeparator(folder));
-    JobOptions options;
-    options.writeFormat = format;
-    engine::EncryptFiles(window, {S(source)}, options);
+    engine::EncryptFiles(window, {S(source)}, QuickOptions(format));
     return WithSeparator(folder) + name + ".sbk";
 }
 
@@ -70,11 +68,7 @@ class TestDecryptFiles : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);
-    }
-    void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
+    void initTestCase() { QVERIFY(dir.isValid()); }
 
     // The output is named after the container without its last extension,
     // whatever that is; a name without a dot stays whole.

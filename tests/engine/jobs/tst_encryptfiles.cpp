@@ -39,14 +39,8 @@ void AddFormatRows() {
     QTest::newRow("format 5") << FormatVersion::V5;
 }
 
-JobOptions WithFormat(FormatVersion format) {
-    JobOptions options;
-    options.writeFormat = format;
-    return options;
-}
-
 JobResult Encrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
-                  const JobOptions& options = {}) {
+                  const JobOptions& options = QuickOptions()) {
     window.password.Assign(PASSWORD);
     window.outputFolder = S(folderText);
     return engine::EncryptFiles(window, Paths(inputs), options);
@@ -79,11 +73,7 @@ class TestEncryptFiles : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);  // keeps format 5 quick
-    }
-    void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
+    void initTestCase() { QVERIFY(dir.isValid()); }
 
     // Two files into their own folder: NAME.sbk beside them, originals kept,
     // a round trip gives the same bytes; container size 195 + N.
@@ -95,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(data + "/a.txt", a));
         QVERIFY(WriteFile(data + "/b.doc", b));
         RecordingWindow window;
-        JobOptions options;
+        JobOptions options = QuickOptions();
         options.writeFormat = format;
         const JobResult r = Encrypt(window, {data + "/a.txt", data + "/b.doc"}, data + "/", options);
         QCOMPARE(r.completed, 2);
@@ -134,6 +124,54 @@ private Q_SLOTS:
         const QByteArray c = ReadFile(data + "/a.sbk");
         QCOMPARE(c.left(7), QByteArray("SBK\x05\x01\x0a\x02", 7));
         QCOMPARE(JobOptions().writeFormat, FormatVersion::V5);
+        // The program's jobs take the real cost.
+        QCOMPARE(int(JobOptions().kdfCost), 18);
+    }
+
+    // The options' scrypt cost is what each new container stores, and the
+    // containers open. A cost readers would refuse ends the set-up with 1002
+    // and touches no file; legacy containers take no cost.
+    void kdfCostFromOptions_data() {
+        QTest::addColumn<FormatVersion>("format");
+        QTest::addColumn<int>("cost");
+        QTest::addColumn<bool>("accepted");
+        const FormatVersion legacy = FormatVersion::Legacy, v5 = FormatVersion::V5;
+        QTest::newRow("lowest") << v5 << int(engine::KDF_COST_MIN) << true;
+        QTest::newRow("11") << v5 << 11 << true;
+        QTest::newRow("below the lowest") << v5 << int(engine::KDF_COST_MIN) - 1 << false;
+        QTest::newRow("above the highest") << v5 << int(engine::KDF_COST_MAX) + 1 << false;
+        QTest::newRow("zero") << v5 << 0 << false;
+        QTest::newRow("legacy, zero") << legacy << 0 << true;
+    }
+    void kdfCostFromOptions() {
+        QFETCH(FormatVersion, format);
+        QFETCH(int, cost);
+        QFETCH(bool, accepted);
+        const QString data = Folder(QString("cost-%1-%2").arg(int(format)).arg(cost));
+        QVERIFY(WriteFile(data + "/a", "abc"));
+        QVERIFY(WriteFile(data + "/b", Pattern(3000)));
+        RecordingErrorBoxes boxes;
+        RecordingWindow window;
+        JobOptions options = QuickOptions(format);
+        options.kdfCost = std::uint8_t(cost);
+        const JobResult r = Encrypt(window, {data + "/a", data + "/b"}, data + "/", options);
+        if (!accepted) {
+            QVERIFY(r.setupFailed);
+            QCOMPARE(boxes.texts.size(), std::size_t(1));
+            QVERIFY(QString::fromStdString(boxes.texts[0]).startsWith("Error(1002)"));
+            QCOMPARE(Entries(data), (QStringList {"a", "b"}));
+            return;
+        }
+        QCOMPARE(r.completed, 2);
+        QVERIFY(boxes.texts.empty());
+        for (const char* name : {"a", "b"}) {
+            const QByteArray c = ReadFile(data + "/" + name + ".sbk");
+            if (format == FormatVersion::V5) QCOMPARE(int(quint8(c.at(engine::KDF_COST_OFFSET))), cost);
+            bool ok = false;
+            QCOMPARE(Restore(data + "/" + name + ".sbk", Folder(QString("cost-back-%1").arg(cost)), &ok),
+                     ReadFile(data + "/" + name));
+            QVERIFY(ok);
+        }
     }
 
     // The folder text is used as it stands: without a separator the file
@@ -153,7 +191,7 @@ private Q_SLOTS:
         const QString data = Folder(QString("empty-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/e", ""));
         RecordingWindow window;
-        const JobResult r = Encrypt(window, {data + "/e"}, data + "/", WithFormat(format));
+        const JobResult r = Encrypt(window, {data + "/e"}, data + "/", QuickOptions(format));
         QCOMPARE(r.completed, 1);
         QCOMPARE(QFileInfo(data + "/e.sbk").size(), qint64(195));
         QCOMPARE(window.Count("progress"), 0);
@@ -167,7 +205,7 @@ private Q_SLOTS:
         const QString data = Folder(QString("ten-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/t", "0123456789"));
         RecordingWindow window;
-        Encrypt(window, {data + "/t"}, data + "/", WithFormat(format));
+        Encrypt(window, {data + "/t"}, data + "/", QuickOptions(format));
         QCOMPARE(window.progress.size(), std::size_t(1));
         QCOMPARE(window.progress[0].filePercent, 100u);
         QCOMPARE(window.progress[0].overallPercent, std::uint64_t(100));
@@ -186,7 +224,7 @@ private Q_SLOTS:
         for (const char* n : {"1", "3", "4"}) QVERIFY(WriteFile(data + "/" + n, Pattern(3000)));
         RecordingWindow window;
         const JobResult r =
-            Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/", WithFormat(format));
+            Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/", QuickOptions(format));
         QCOMPARE(r.completed, 3);
         QCOMPARE(r.failed, 1);
         std::vector<std::uint64_t> lastOverall;
@@ -305,7 +343,7 @@ private Q_SLOTS:
         {
             FileSizeLimit limit(100000);
             QVERIFY(limit.ok());
-            r = Encrypt(window, {data + "/big", data + "/small"}, data + "/", WithFormat(format));
+            r = Encrypt(window, {data + "/big", data + "/small"}, data + "/", QuickOptions(format));
         }
         QCOMPARE(window.FailureCodes(), std::vector<unsigned> {code});
         QCOMPARE(window.failures[0].second.path, S(data + "/big.sbk"));
@@ -333,7 +371,7 @@ private Q_SLOTS:
             }
         };
         std::uint32_t now = 0;
-        JobOptions options = WithFormat(format);
+        JobOptions options = QuickOptions(format);
         options.ticks = [&now] { return now += 300; };  // every chunk is refreshed
         const JobResult r = Encrypt(window, {data + "/1", data + "/2", data + "/3", data + "/4"}, data + "/", options);
         QVERIFY(r.cancelled);
@@ -382,7 +420,7 @@ private Q_SLOTS:
         RecordingErrorBoxes boxes;
         RecordingWindow window;
         std::vector<std::string> mailed {"sentinel"};
-        JobOptions options = WithFormat(format);
+        JobOptions options = QuickOptions(format);
         options.mailHandOff = [&](std::vector<std::string> list) { mailed = std::move(list); };
         JobResult r;
         {
@@ -430,7 +468,7 @@ private Q_SLOTS:
         JobResult r;
         {
             engine::testing::ScopedStepFailure failure(static_cast<engine::testing::Step>(step));
-            r = Encrypt(window, {data + "/a"}, data + "/", WithFormat(format));
+            r = Encrypt(window, {data + "/a"}, data + "/", QuickOptions(format));
         }
         QCOMPARE(window.FailureCodes(), std::vector<unsigned> {code});
         QCOMPARE(window.failures[0].second.path, S(outputPath ? data + "/a.sbk" : data + "/a"));
@@ -446,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(data + "/b.sbk", "kept"));
         std::vector<std::string> mailed;
         int calls = 0;
-        JobOptions options;
+        JobOptions options = QuickOptions();
         options.mailHandOff = [&](std::vector<std::string> list) {
             mailed = std::move(list);
             ++calls;

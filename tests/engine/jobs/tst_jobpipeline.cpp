@@ -66,8 +66,7 @@ JobResult Encrypt(RecordingWindow& window, const QStringList& inputs, const QStr
     window.password.Assign(PASSWORD);
     window.outputFolder = S(WithSeparator(folder));
     window.overwriteAnswer = [](const std::string&) { return true; };
-    JobOptions options;
-    options.writeFormat = format;
+    JobOptions options = QuickOptions(format);
     options.ticks = std::move(ticks);
     return engine::EncryptFiles(window, Paths(inputs), options);
 }
@@ -215,11 +214,7 @@ class TestJobPipeline : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir.isValid());
-        engine::testing::SetWrittenKdfCost(engine::KDF_COST_MIN);
-    }
-    void cleanupTestCase() { engine::testing::SetWrittenKdfCost(0); }
+    void initTestCase() { QVERIFY(dir.isValid()); }
     void cleanup() { engine::testing::ClearStepFailures(); }
 
     // The side lane runs one task at a time, and what it wrote is there once
@@ -294,7 +289,7 @@ private Q_SLOTS:
 
         // The chunk-by-chunk reader opens the job's containers; the
         // chunk-by-chunk writer makes containers of the same files.
-        engine::EncryptionKeys keys(format);
+        engine::EncryptionKeys keys(format, engine::KDF_COST_MIN);
         QCOMPARE(keys.Begin(PASSWORD), engine::code::NONE);
         QCOMPARE(keys.Finish(), engine::code::NONE);
         for (const QString& in : inputs) {

@@ -1,0 +1,124 @@
+#pragma once
+// The flow every file job follows, once; a job defines only what differs.
+//
+//   Run          the set-up from the window's password (the window's copy is
+//                emptied as soon as the job's keys have taken it; a failing
+//                set-up ends the job with its message), each input in turn,
+//                then the end of the job reported to the window, every
+//                secret wiped and, for a job that collects them, the outputs
+//                handed to the mail client. Nothing escapes the job: an
+//                exception ends it with its text, and what was left of the
+//                current file has been removed on the way out.
+//   ProcessFile  input k is row k of the window: open it, settle its output
+//                (the overwrite question; a temporary file beside the final
+//                name), the job's data step, the finished output put in
+//                place, the outcome shown and counted. A failing file is
+//                reported and the next one follows; a cancel lets the rest
+//                pass without work. An output that is not complete is never
+//                left behind.
+//
+// Why one flow: the order of the window's reports, the counters, when a
+// cancel is noticed, what is wiped when and the promise that a failure costs
+// no file are the same for every job, and must stay so when jobs are added.
+//
+// A job supplies its kind (below), the set-up of its keys, the output path
+// of an input, the data step (a container written, read or both, with
+// StreamData to take the chunks through the pipeline) and the wiping of its
+// secrets.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "messages/MessageTable.h"
+#include "engine/format/ErrorCodes.h"
+#include "engine/jobs/ChunkPipeline.h"
+#include "engine/jobs/DataOutcome.h"
+#include "engine/jobs/JobOptions.h"
+#include "engine/progress/JobProgress.h"
+#include "engine/window/JobWindow.h"
+
+namespace engine {
+
+class BufferedFile;
+
+struct FileJobKind {
+    ProgressKind progress;
+    messages::MessageId endMessage;  // the tray tip at the end of the job
+    // The failure of the output's last step, putting it in place (flushed,
+    // closed, renamed): the code of the output's last write.
+    ErrorCode commitFailure;
+    // The outputs that exist at the end go to the mail client when the
+    // options ask for it. Only those: the mail command refuses the whole
+    // message when one attachment is missing.
+    bool mailsOutputs;
+};
+
+class FileJob {
+public:
+    FileJob(const FileJob&) = delete;
+    FileJob& operator=(const FileJob&) = delete;
+
+    JobResult Run();
+
+protected:
+    // One file as the data step sees it: the input open for reading, the
+    // output open for writing under its temporary name.
+    struct FileIo {
+        int row;
+        const std::string& input;
+        const std::string& output;
+        BufferedFile& in;
+        BufferedFile& out;
+    };
+
+    // The last chunk of a file's data: `length` (1..CHUNK_SIZE) bytes,
+    // `final` when nothing follows.
+    using LastChunk = std::function<DataOutcome(std::size_t length, bool final)>;
+
+    FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,
+            const JobOptions& options);
+    ~FileJob() = default;
+
+    // The keys from the password; the window's copy is wiped once this has
+    // succeeded, before FinishSetUp.
+    [[nodiscard]] virtual ErrorCode TakePassword(std::string_view password) = 0;
+    [[nodiscard]] virtual ErrorCode FinishSetUp() { return code::NONE; }
+    // The output of an input, from the window's output folder text.
+    virtual std::string OutputPathFor(const std::string& outputFolder, const std::string& input) const = 0;
+    // The data part of one file, up to its last byte written and checked;
+    // Completed lets the flow put the output in place.
+    virtual DataOutcome TransformFile(const FileIo& file) = 0;
+    // The job's keys and buffers, at the end of the job.
+    virtual void ReleaseSecrets() = 0;
+
+    // `length` data bytes of the file, accounted for as a loop of chunks
+    // (progress against `fileSize`, a cancel noticed after each chunk):
+    // every chunk but the last through the pipeline with `stages`, the last
+    // one, with its padding or tag, through `lastChunk`.
+    DataOutcome StreamData(const FileIo& file, std::uint64_t fileSize, std::uint64_t length, DataStages& stages,
+                           const LastChunk& lastChunk);
+
+    const JobOptions& options() const { return options_; }
+    ChunkPipeline& pipeline() { return pipeline_; }
+
+private:
+    ErrorCode SetUp();
+    void ProcessFile(int row, const std::string& input);
+    // The failure shown (the window waits until it is dismissed) and counted.
+    void ReportFailure(int row, const PERROR_TYPES_T& error);
+    void AddToMailList(const std::string& output);
+
+    const FileJobKind& kind_;
+    JobWindow& window_;
+    const std::vector<std::string>& inputs_;
+    const JobOptions& options_;
+    JobProgress progress_;
+    ChunkPipeline pipeline_;
+    std::vector<std::string> mailList_;
+    bool jobCancelled_ = false;
+};
+
+}  // namespace engine
