@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/TestData.h"
 #include "PtySession.h"
 
 // End-to-end runs of the sealbrook program. Runs without a terminal start
@@ -58,11 +59,7 @@ class TestSealbrook : public QObject {
     QTemporaryDir dir;
     QString pwFile;
 
-    QString Folder(const QString& name) {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(path);
-        return path;
-    }
+    QString Folder(const QString& name) const { return testdata::Folder(dir, name); }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ContainerIo.h"
+#include "support/TestData.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/EncryptionKeys.h"
 
@@ -12,11 +13,7 @@ namespace {
 const QString kVectors = QStringLiteral(SEALBROOK_VECTORS_DIR);
 std::string Vector(const char* name) { return (kVectors + "/" + name).toStdString(); }
 
-Bytes Pattern(std::size_t n) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 29 + (i >> 9));
-    return b;
-}
+Bytes Pattern(std::size_t n) { return testdata::PatternBytes(n); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ContainerIo.h"
+#include "support/TestData.h"
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/ContainerReader.h"
@@ -25,11 +26,7 @@ namespace {
 
 const std::string kPassword = "correct horse battery staple";
 
-Bytes Pattern(std::size_t n, unsigned seed = 1) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 131 + seed * 17) ^ (i >> 8));
-    return b;
-}
+Bytes Pattern(std::size_t n, unsigned seed = 1) { return testdata::PatternBytes(n, seed); }
 
 }  // namespace
 

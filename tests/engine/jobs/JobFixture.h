@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/format/ContainerFormat.h"
+#include "support/TestData.h"
 #include "engine/jobs/JobOptions.h"
 
 namespace jobtest {
@@ -41,16 +42,7 @@ inline QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-// Bytes that are not all alike, so a shifted or repeated block shows.
-inline QByteArray Pattern(qsizetype size, unsigned seed = 1) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    std::uint32_t x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        bytes[i] = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+using testdata::Pattern;
 
 // Every entry of a folder, hidden ones included, sorted.
 inline QStringList Entries(const QString& folder) {

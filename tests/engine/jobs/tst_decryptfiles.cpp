@@ -61,11 +61,7 @@ class TestDecryptFiles : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    QString Folder(const QString& name) {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(path);
-        return path;
-    }
+    QString Folder(const QString& name) const { return testdata::Folder(dir, name); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }

@@ -164,11 +164,7 @@ class TestJobPipeline : public QObject {
         return target;
     }
 
-    QString Folder(const QString& name) {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(path);
-        return path;
-    }
+    QString Folder(const QString& name) const { return testdata::Folder(dir, name); }
 
     // Runs the independent reference over a list of containers; its output.
     static int RunReference(const QString& listFile, QByteArray& output) {
