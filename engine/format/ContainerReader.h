@@ -96,6 +96,9 @@ public:
 
     // Known once ReadHeader has read the fixed bytes.
     FormatVersion Version() const { return fixed_.version; }
+    // Whether the container carries its own key, so that anyone who has the
+    // file can read it without the password (the legacy formats).
+    bool CarriesOwnKey() const { return fixed_.version == FormatVersion::Legacy; }
     // The version byte as stored (2, 3, 0x12, 5 ...).
     std::uint8_t VersionByte() const { return header_[FORMAT_VERSION_OFFSET]; }
 

@@ -87,7 +87,7 @@ private:
         ContainerReader reader(keys_);
         if (const ErrorCode c = reader.ReadHeader(file.in)) return DataOutcome::Fail(c, file.input);
         if (const ErrorCode c = reader.CheckPassword(file.in)) return DataOutcome::Fail(c, file.input);
-        if (reader.Version() == FormatVersion::Legacy && options().legacyContainerOpened)
+        if (reader.CarriesOwnKey() && options().legacyContainerOpened)
             options().legacyContainerOpened(file.input);
         if (const ErrorCode c = reader.PrepareKey()) return DataOutcome::Fail(c, file.input);
 
