@@ -93,6 +93,7 @@ public:
     JobResult Run() {
         JobResult result;
         result.fileCount = progress_.fileCount();
+        window_.ReportPreparingKey();
         if (const ErrorCode setup = keys_.Begin(window_.password.View()); setup != code::NONE) {
             messages::ShowErrorMessage(setup);
             result.setupFailed = true;
@@ -100,6 +101,7 @@ public:
             // Hashed (and, for the newer format, kept as bytes that are wiped
             // with the keys): the window's copy goes now.
             window_.password.Wipe();
+            progress_.StartWork();
             try {
                 for (std::size_t k = 0; k < inputs_.size(); ++k) ProcessFile(static_cast<int>(k), inputs_[k]);
             } catch (const std::exception& e) {
@@ -135,7 +137,7 @@ private:
             return;
         }
 
-        switch (DecideOutput(window_, input, output)) {
+        switch (DecideOutput(window_, progress_, input, output)) {
         case OutputDecision::Keep:
             in.Close();
             progress_.DeclineOverwrite(row, input);
@@ -163,7 +165,7 @@ private:
         case DataOutcome::Completed:
             window_.ReportFileCompleted(row);
             progress_.CountCompleted();
-            progress_.FinishFile();
+            progress_.CompleteFile(row, input);
             break;
         case DataOutcome::Cancelled:
             jobCancelled_ = true;

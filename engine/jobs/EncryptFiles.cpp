@@ -86,10 +86,12 @@ public:
     JobResult Run() {
         JobResult result;
         result.fileCount = progress_.fileCount();
+        window_.ReportPreparingKey();
         if (const ErrorCode setup = SetUp(); setup != code::NONE) {
             messages::ShowErrorMessage(setup);
             result.setupFailed = true;
         } else {
+            progress_.StartWork();
             try {
                 for (std::size_t k = 0; k < inputs_.size(); ++k) ProcessFile(static_cast<int>(k), inputs_[k]);
             } catch (const std::exception& e) {
@@ -137,7 +139,7 @@ private:
             return;
         }
 
-        switch (DecideOutput(window_, input, output)) {
+        switch (DecideOutput(window_, progress_, input, output)) {
         case OutputDecision::Keep:
             in.Close();
             progress_.DeclineOverwrite(row, input);
@@ -166,7 +168,7 @@ private:
         case DataOutcome::Completed:
             window_.ReportFileCompleted(row);
             progress_.CountCompleted();
-            progress_.FinishFile();
+            progress_.CompleteFile(row, input);
             AddToMailList(output);
             break;
         case DataOutcome::Cancelled:

@@ -17,10 +17,12 @@ enum class OutputDecision {
 // An existing output raises the overwrite question with its file name. A
 // Yes is refused when replacing would destroy the input (the same file,
 // also through a link) or when a folder stands at the output path.
-OutputDecision DecideOutput(JobWindow& window, const std::string& inputPath, const std::string& outputPath);
+// The work's clock stands still while the question is open.
+OutputDecision DecideOutput(JobWindow& window, JobProgress& progress, const std::string& inputPath,
+                            const std::string& outputPath);
 
 // A failed file: the window shows the error (and waits for it to be
-// dismissed) and the failure is counted.
+// dismissed, the work's clock standing still) and the failure is counted.
 void ReportFailure(JobWindow& window, JobProgress& progress, int row, const PERROR_TYPES_T& error);
 
 // What became of the data part of one file.
