@@ -97,9 +97,11 @@ void UnregisterThunar(const Manifest::Thunar& record, QStringList* notes) {
     }
 }
 
-// A running Thunar would keep showing the old actions, and write them back
-// over the file when the user edits one: it is asked to quit.
-void ReloadThunar(QStringList* notes) {
+// A running Thunar would keep showing the old actions and write its list
+// back over the file (when it quits, or when the user edits an action): it
+// is asked to quit before the file changes, and reads it anew at its next
+// start.
+void StopThunar(QStringList* notes) {
     if (!ThunarIsRunning()) return;
     *notes << (QuitThunar() ? Say(text::THUNAR_RESTARTED) : Say(text::THUNAR_RESTART_BY_HAND));
 }
@@ -136,6 +138,7 @@ QString Registration::ManifestPath() const {
 
 Outcome Registration::Register(const Installation& installation, bool korean) {
     Outcome outcome;
+    StopThunar(&outcome.notes);
     if (QFileInfo::exists(ManifestPath())) {
         // All of it, as before the first install: what follows writes it anew.
         const Outcome removed = RemoveRegistration(false);
@@ -197,7 +200,6 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
     if (!record.open(QIODevice::WriteOnly) || record.write(json) != json.size() || !record.commit())
         return fail(Say(text::CANNOT_WRITE, ManifestPath()));
 
-    ReloadThunar(&outcome.notes);
     outcome.ok = true;
     return outcome;
 }
@@ -219,9 +221,9 @@ Outcome Registration::RemoveRegistration(bool finally) {
         outcome.error = QStringLiteral("%1: %2").arg(ManifestPath(), error);
         return outcome;
     }
+    if (finally && manifest->thunar) StopThunar(&outcome.notes);
     QFile::remove(ManifestPath());
     Remove(*manifest, &outcome.notes, !finally);
-    if (finally && manifest->thunar) ReloadThunar(&outcome.notes);
     outcome.ok = true;
     return outcome;
 }

@@ -22,7 +22,7 @@ if [ -z "${SEALBROOK_THUNAR_INNER:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-  export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS="$prefix/share:/usr/share" LC_ALL=en_US.UTF-8
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS="$prefix/share:/usr/share" LC_ALL=C.UTF-8
   mkdir -p "$HOME/files" "$XDG_CONFIG_HOME"
   echo "some text" > "$HOME/files/letter.txt"
   SEALBROOK_THUNAR_INNER=1 exec dbus-run-session -- "$0" "$prefix" "$shots"
@@ -38,18 +38,20 @@ start_thunar() {
   [ -n "$(thunar_pids)" ] || fail "thunar did not start"
   sleep 2
 }
-ours() { [ -f "$uca" ] && grep -c '<unique-id>sealbrook-' "$uca" || echo 0; }
+ours() { local n; n=$(grep -c '<unique-id>sealbrook-' "$uca" 2>/dev/null) || true; echo "${n:-0}"; }
 menu_shot() {
   [ -n "$shots" ] || return 0
   thunar "$HOME/files" >/dev/null 2>&1 &
   sleep 3
   win=$(xdotool search --onlyvisible --name files | head -1)
   [ -n "$win" ] || return 0
-  xdotool windowactivate --sync "$win" mousemove --window "$win" 260 120 click 1 sleep 0.3 click 3
+  # The file selected, then its context menu, from the keyboard.
+  xdotool windowactivate --sync "$win" mousemove --window "$win" 400 300 click 1 key ctrl+a sleep 0.3 key shift+F10
   sleep 1
   import -window root "$shots/thunar-$1.png"
   xdotool key Escape
-  xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" ctrl+w
+  # Closed as a user closes it: destroying the window would end Thunar.
+  xdotool windowactivate --sync "$win" key ctrl+w
   sleep 1
 }
 
