@@ -489,8 +489,8 @@ private Q_SLOTS:
             w->ReportProgress(report);
         });
         QVERIFY(QTest::qWaitFor([&] { return shown.try_acquire(); }, 10000));
-        QCOMPARE(w->windowHandle()->title(), QString("Preparing the key..."));
-        QCOMPARE(CellText(w, 0, 5), QString("Preparing the key..."));
+        QCOMPARE(w->windowHandle()->title(), QString("Key setup"));
+        QCOMPARE(CellText(w, 0, 5), QString("Key setup"));
         QCOMPARE(CellText(w, 1, 5), QString("Wait"));
         go.release();
         QTRY_VERIFY(worker->isFinished());
