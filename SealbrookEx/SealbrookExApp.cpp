@@ -44,10 +44,10 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
         return false;
     }
     passwordDlg.handOverPassword([window](std::string_view password) { window->password.Assign(password); });
-    window->outputFolder = passwordDlg.chosenOutputFolder().toStdString();
+    window->outputFolder = passwordDlg.chosenOutputPath();
 
     // Decided before the window shows and before the worker starts.
-    window->bannerEnabled = banner::CheckBannerFlag() ? 1 : 0;
+    window->bannerEnabled = banner::BannerMayRun() && banner::CheckBannerFlag() ? 1 : 0;
 
     jobWindow_ = window;
     window->show();

@@ -37,7 +37,8 @@ inline constexpr messages::MessageId INTERRUPTED = 18;
 inline constexpr messages::MessageId YES_WORDS = 19;
 inline constexpr messages::MessageId LEGACY_ONLY_ENCRYPT = 20;
 inline constexpr messages::MessageId LEGACY_CONTAINER = 21;
-inline constexpr messages::MessageId LAST = LEGACY_CONTAINER;  // the highest id in use
+inline constexpr messages::MessageId PASSWORD_TOO_LONG = 22;
+inline constexpr messages::MessageId LAST = PASSWORD_TOO_LONG;  // the highest id in use
 }  // namespace text
 
 // A catalogue text as one line: line breaks become blanks, trailing ones go.

@@ -12,6 +12,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalWindow.h"
+#include "engine/window/PasswordRule.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
 #include "engine/jobs/StagedOutput.h"
@@ -106,6 +107,11 @@ PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::Sec
     }
     if (password.empty()) {
         status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
+        return PasswordOutcome::Failed;
+    }
+    // Decryption takes any length: containers made before the rule open.
+    if (o.command == Command::Encrypt && !engine::PasswordFitsForEncryption(password.View())) {
+        status = Failure(CliMessage(text::PASSWORD_TOO_LONG, static_cast<int>(engine::PASSWORD_MAX_CHARACTERS)));
         return PasswordOutcome::Failed;
     }
     return PasswordOutcome::Ok;

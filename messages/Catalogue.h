@@ -45,6 +45,7 @@ inline constexpr MessageId COUNT_TOTAL = 4004;
 inline constexpr MessageId COUNT_COMPLETE = 4005;
 inline constexpr MessageId COUNT_REMAIN = 4006;
 inline constexpr MessageId COUNT_FAILURE = 4007;
+inline constexpr MessageId PREPARING_KEY = 4008;
 }  // namespace msg
 
 }  // namespace messages

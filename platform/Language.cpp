@@ -34,7 +34,9 @@ constexpr LocaleRow kLocaleRows[] = {
     {"hr_HR", 1050}, {"hr", 1050},
     {"ro_RO", 1048}, {"ro", 1048},
     {"bg_BG", 1026}, {"bg", 1026},
-    {"sr_RS", 2074}, {"sr", 2074},
+    // glibc's Serbian is in Cyrillic script; "@latin" names the Latin one.
+    {"sr_RS@latin", 9242}, {"sr_ME@latin", 11290}, {"sr@latin", 9242},
+    {"sr_RS", 10266}, {"sr_ME", 12314}, {"sr", 10266},
     {"el_GR", 1032}, {"el", 1032},
     {"tr_TR", 1055}, {"tr", 1055},
     {"he_IL", 1037}, {"he", 1037},
@@ -51,18 +53,40 @@ constexpr LocaleRow kLocaleRows[] = {
     {"be_BY", 1059}, {"be", 1059},
     {"kk_KZ", 1087}, {"kk", 1087},
     {"id_ID", 1057}, {"id", 1057},
+    {"sq_AL", 1052}, {"sq_MK", 1052}, {"sq", 1052},
+    {"ur_PK", 1056}, {"ur_IN", 2080}, {"ur", 1056},
+    {"fa_IR", 1065}, {"fa", 1065},
+    {"az_AZ", 1068}, {"az", 1068},
+    {"mk_MK", 1071}, {"mk", 1071},
+    {"ky_KG", 1088}, {"ky", 1088},
+    {"uz_UZ@cyrillic", 2115}, {"uz@cyrillic", 2115}, {"uz_UZ", 1091}, {"uz", 1091},
+    {"tt_RU", 1092}, {"tt", 1092},
+    {"mn_MN", 1104}, {"mn", 1104},
 };
 
 }  // namespace
 
 LangId LanguageIdFromLocaleName(std::string_view locale) {
-    // Strip ".codeset" and "@modifier".
-    const auto cut = locale.find_first_of(".@");
-    if (cut != std::string_view::npos) locale = locale.substr(0, cut);
+    // Strip ".codeset" and keep "@modifier" apart: it names the script
+    // ("sr_RS@latin", "uz_UZ@cyrillic").
+    std::string_view modifier;
+    if (const auto at = locale.find('@'); at != std::string_view::npos) {
+        modifier = locale.substr(at);
+        locale = locale.substr(0, at);
+    }
+    if (const auto dot = locale.find('.'); dot != std::string_view::npos) locale = locale.substr(0, dot);
     if (locale.empty() || locale == "C" || locale == "POSIX") return LANG_ENGLISH_US;
     const std::string_view lang = locale.substr(0, locale.find('_'));
     // Any Korean locale is Korean, whatever its country.
     if (lang == "ko") return LANG_KOREAN;
+    if (!modifier.empty()) {
+        const std::string withScript = std::string(locale) + std::string(modifier);
+        const std::string langWithScript = std::string(lang) + std::string(modifier);
+        for (const auto& row : kLocaleRows)
+            if (withScript == row.name) return row.id;
+        for (const auto& row : kLocaleRows)
+            if (langWithScript == row.name) return row.id;
+    }
     for (const auto& row : kLocaleRows)
         if (locale == row.name) return row.id;
     for (const auto& row : kLocaleRows)

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Language.h"
+
 namespace platform {
 
 std::string FormatByteSize(std::uint64_t bytes) {
-    if (bytes < 1024) return std::to_string(bytes) + " bytes";
+    if (bytes < 1024) return std::to_string(bytes) + (IsKorean(UserLanguageId()) ? " 바이트" : " bytes");
 
     // For each unit, three rows: below 10, below 100 and below 1000 of the
     // unit, with 2, 1 and 0 decimals. A value of 1000 units or more moves on

@@ -70,7 +70,10 @@ unsigned DefaultAnsiCodePage(platform::LangId language) {
     case LANG_MACEDONIAN: case LANG_KAZAKH: case LANG_KYRGYZ: case LANG_TATAR: case LANG_MONGOLIAN:
         return 1251;
     case LANG_GREEK: return 1253;
-    case LANG_TURKISH: case LANG_AZERI: case LANG_UZBEK: return 1254;
+    case LANG_AZERI: case LANG_UZBEK:
+        // Latin script (sub-language 1): 1254; Cyrillic script (2): 1251.
+        return sub == 2 ? 1251 : 1254;
+    case LANG_TURKISH: return 1254;
     case LANG_HEBREW: return 1255;
     case LANG_ARABIC: case LANG_FARSI: case LANG_URDU: return 1256;
     case LANG_ESTONIAN: case LANG_LATVIAN: case LANG_LITHUANIAN: return 1257;

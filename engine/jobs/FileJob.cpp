@@ -19,10 +19,15 @@ enum class OutputDecision {
 
 // An existing output raises the overwrite question with its file name. A
 // Yes is refused when replacing would destroy the input (the same file,
-// also through a link) or when a folder stands at the output path.
-OutputDecision DecideOutput(JobWindow& window, const std::string& inputPath, const std::string& outputPath) {
+// also through a link) or when a folder stands at the output path. The
+// work's clock stands still while the question is open.
+OutputDecision DecideOutput(JobWindow& window, JobProgress& progress, const std::string& inputPath,
+                            const std::string& outputPath) {
     if (!SomethingExistsAt(outputPath)) return OutputDecision::Write;
-    if (!window.AskOverwrite(std::string(platform::FindFileName(outputPath)))) return OutputDecision::Keep;
+    progress.PauseWork();
+    const bool replace = window.AskOverwrite(std::string(platform::FindFileName(outputPath)));
+    progress.ResumeWork();
+    if (!replace) return OutputDecision::Keep;
     if (IsSameFile(inputPath, outputPath) || IsFolder(outputPath)) return OutputDecision::Refuse;
     return OutputDecision::Write;
 }
@@ -40,10 +45,12 @@ FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<s
 JobResult FileJob::Run() {
     JobResult result;
     result.fileCount = progress_.fileCount();
+    window_.ReportPreparingKey();
     if (const ErrorCode setup = SetUp(); setup != code::NONE) {
         messages::ShowErrorMessage(setup);
         result.setupFailed = true;
     } else {
+        progress_.StartWork();
         try {
             for (std::size_t k = 0; k < inputs_.size(); ++k) ProcessFile(static_cast<int>(k), inputs_[k]);
         } catch (const std::exception& e) {
@@ -84,7 +91,7 @@ void FileJob::ProcessFile(int row, const std::string& input) {
         return;
     }
 
-    switch (DecideOutput(window_, input, output)) {
+    switch (DecideOutput(window_, progress_, input, output)) {
     case OutputDecision::Keep:
         in.Close();
         progress_.DeclineOverwrite(row, input);
@@ -115,7 +122,7 @@ void FileJob::ProcessFile(int row, const std::string& input) {
     case DataOutcome::Completed:
         window_.ReportFileCompleted(row);
         progress_.CountCompleted();
-        progress_.FinishFile();
+        progress_.CompleteFile(row, input);
         AddToMailList(output);
         break;
     case DataOutcome::Cancelled:
@@ -154,7 +161,10 @@ DataOutcome FileJob::StreamData(const FileIo& file, std::uint64_t fileSize, std:
 }
 
 void FileJob::ReportFailure(int row, const PERROR_TYPES_T& error) {
+    // The work's clock stands still while the box waits to be dismissed.
+    progress_.PauseWork();
     window_.ReportFileFailed(row, error);
+    progress_.ResumeWork();
     progress_.CountFailed();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/progress/JobProgress.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -17,17 +18,39 @@ TimeParts SplitSeconds(std::int32_t total) {
     return {total / 3600, (total % 3600) / 60, total % 60};
 }
 
-std::int32_t SaturateToInt32(std::int64_t v) {
-    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 JobProgress::JobProgress(JobWindow& window, ProgressKind kind, int fileCount, TickSource ticks)
-    : window_(window), kind_(kind), ticks_(std::move(ticks)), jobStartTime_(ticks_()), fileCount_(fileCount) {
+    : window_(window),
+      kind_(kind),
+      ticks_(std::move(ticks)),
+      jobStartTime_(ticks_()),
+      fileCount_(fileCount),
+      workStartTime_(jobStartTime_) {
     assert(fileCount >= 0);
+}
+
+void JobProgress::StartWork() {
+    workStartTime_ = ticks_();
+    pausedMs_ = 0;
+    paused_ = false;
+}
+
+void JobProgress::PauseWork() {
+    if (paused_) return;
+    paused_ = true;
+    pauseStartTime_ = ticks_();
+}
+
+void JobProgress::ResumeWork() {
+    if (!paused_) return;
+    paused_ = false;
+    pausedMs_ += static_cast<std::uint32_t>(ticks_() - pauseStartTime_);
+}
+
+std::uint64_t JobProgress::WorkMs(std::uint32_t now) const {
+    const std::uint64_t since = static_cast<std::uint32_t>(now - workStartTime_);
+    return since > pausedMs_ ? since - pausedMs_ : 0;
 }
 
 messages::MessageId JobProgress::TitleId() const {
@@ -36,7 +59,9 @@ messages::MessageId JobProgress::TitleId() const {
 
 void JobProgress::StartFileData() {
     filePercent_ = 0;
+    fileReported_ = false;
     lastRefreshTime_ = ticks_();
+    fileWorkStartMs_ = WorkMs(lastRefreshTime_);
 }
 
 std::uint64_t JobProgress::ComputeFilePercent(std::uint64_t fileSize, std::uint64_t remaining) const {
@@ -52,23 +77,48 @@ std::uint64_t JobProgress::ComputeFilePercent(std::uint64_t fileSize, std::uint6
     return (fileSize - remaining - 100) * 100 / (fileSize - 100);
 }
 
-std::int32_t JobProgress::ComputeEstimate(std::uint32_t seconds, std::uint64_t fileSize) const {
-    // Single precision on purpose: the estimate shown must be the same whole
-    // seconds as the tool has always shown.
-    const float ratio = static_cast<float>(bytesDone_) / static_cast<float>(fileSize);
-    const float t = static_cast<float>(seconds);
-    const float x = t - (1.0f / ratio) * t;
-    std::int64_t truncated = 0;
-    if (std::isfinite(x)) {
-        // Out-of-range values would make the conversion undefined.
-        if (x >= 9.2e18f) truncated = std::numeric_limits<std::int64_t>::max();
-        else if (x <= -9.2e18f) truncated = std::numeric_limits<std::int64_t>::min();
-        else truncated = static_cast<std::int64_t>(x);
+double JobProgress::FileFractionDone(std::uint64_t fileSize, std::uint64_t remaining) const {
+    if (kind_ == ProgressKind::Encryption)
+        return fileSize == 0 ? 1.0 : static_cast<double>(fileSize - remaining) / static_cast<double>(fileSize);
+    return fileSize <= 100 ? 1.0 : static_cast<double>(fileSize - remaining - 100) / static_cast<double>(fileSize - 100);
+}
+
+std::int32_t JobProgress::ComputeEstimate(std::uint32_t now, double fractionDone) const {
+    const std::uint64_t workNow = WorkMs(now);
+    double endMs = static_cast<double>(workNow);
+    // Before any of the file is done nothing is known beyond "not yet".
+    if (fractionDone > 0.0 && fractionDone < 1.0) {
+        const double fileMs = static_cast<double>(workNow - std::min(workNow, fileWorkStartMs_));
+        endMs = static_cast<double>(fileWorkStartMs_) + fileMs / fractionDone;
     }
-    // Computed wide and saturated where the 32-bit sum would overflow.
-    const std::int64_t e = static_cast<std::int64_t>(etaBase_) - SaturateToInt32(truncated) +
-                           static_cast<std::int64_t>(SaturateToInt32(seconds));
-    return SaturateToInt32(e);
+    const double seconds = std::floor(endMs / 1000.0 + 0.5);
+    if (!(seconds < static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(seconds);
+}
+
+std::uint64_t JobProgress::OverallPercent() const {
+    assert(fileCount_ > 0);
+    return (percentSum_ + filePercent_) / static_cast<std::uint64_t>(fileCount_);
+}
+
+void JobProgress::Report(int row, std::string_view inputPath, std::uint32_t now) {
+    const std::uint32_t t = static_cast<std::uint32_t>(now - jobStartTime_) / 1000u;
+    lastElapsed_ = {static_cast<std::int32_t>(t / 3600u), static_cast<std::int32_t>((t % 3600u) / 60u),
+                    static_cast<std::int32_t>(t % 60u)};
+
+    ProgressReport report;
+    report.row = row;
+    report.fileName = std::string(platform::FindFileName(inputPath));
+    report.fileIndex = startedCount_;
+    report.fileCount = fileCount_;
+    report.filePercent = static_cast<std::uint32_t>(filePercent_);
+    report.overallPercent = OverallPercent();
+    report.elapsed = lastElapsed_;
+    report.estimate = SplitSeconds(lastEstimate_);
+    report.titleId = TitleId();
+    window_.ReportProgress(report);
+    fileReported_ = true;
 }
 
 bool JobProgress::AfterChunk(int row, std::string_view inputPath, std::uint64_t fileSize, std::uint64_t remaining) {
@@ -79,29 +129,16 @@ bool JobProgress::AfterChunk(int row, std::string_view inputPath, std::uint64_t 
         return false;
     }
 
-    const std::uint32_t t = static_cast<std::uint32_t>(now - jobStartTime_) / 1000u;
-    lastElapsed_ = {static_cast<std::int32_t>(t / 3600u), static_cast<std::int32_t>((t % 3600u) / 60u),
-                    static_cast<std::int32_t>(t % 60u)};
-    lastEstimate_ = ComputeEstimate(t, fileSize);
-
-    assert(fileCount_ > 0);
-    const double overall = static_cast<double>(filePercent_) / static_cast<double>(fileCount_) + overallBase_;
-
-    ProgressReport report;
-    report.row = row;
-    report.fileName = std::string(platform::FindFileName(inputPath));
-    report.fileIndex = startedCount_;
-    report.fileCount = fileCount_;
-    report.filePercent = static_cast<std::uint32_t>(filePercent_);
-    report.overallPercent = static_cast<std::uint64_t>(overall);
-    report.elapsed = lastElapsed_;
-    report.estimate = SplitSeconds(lastEstimate_);
-    report.titleId = TitleId();
-    window_.ReportProgress(report);
+    lastEstimate_ = ComputeEstimate(now, FileFractionDone(fileSize, remaining));
+    Report(row, inputPath, now);
 
     // The progress point: hold while the Cancel question is open, then look
-    // at the cancel.
-    window_.pauseRequested.WaitWhileSet();
+    // at the cancel. The work's clock stands still while it holds.
+    if (window_.pauseRequested.IsSet()) {
+        PauseWork();
+        window_.pauseRequested.WaitWhileSet();
+        ResumeWork();
+    }
     if (window_.cancelRequested.IsSet()) return true;
 
     lastRefreshTime_ = ticks_();
@@ -111,18 +148,29 @@ bool JobProgress::AfterChunk(int row, std::string_view inputPath, std::uint64_t 
 
 void JobProgress::FinishFile() {
     assert(fileCount_ > 0);
-    overallBase_ += static_cast<double>(filePercent_) / static_cast<double>(fileCount_);
-    etaBase_ = SaturateToInt32(static_cast<std::int64_t>(etaBase_) + lastEstimate_);
+    percentSum_ += filePercent_;
+}
+
+void JobProgress::CompleteFile(int row, std::string_view inputPath) {
+    if (!fileReported_ || filePercent_ != 100) {
+        // Nothing was shown of this file's end (no data): its bar, its
+        // finish time and the overall share now.
+        filePercent_ = 100;
+        const std::uint32_t now = ticks_();
+        lastEstimate_ = ComputeEstimate(now, 1.0);
+        Report(row, inputPath, now);
+    }
+    FinishFile();
 }
 
 void JobProgress::DeclineOverwrite(int row, std::string_view inputPath) {
     assert(fileCount_ > 0);
-    overallBase_ = overallBase_ + 100.0 / static_cast<double>(fileCount_);
+    percentSum_ += 100;
     ++completedCount_;
 
     SkipReport report;
     report.row = row;
-    report.overallPercent = static_cast<std::uint64_t>(overallBase_);
+    report.overallPercent = percentSum_ / static_cast<std::uint64_t>(fileCount_);
     report.fileName = std::string(platform::FindFileName(inputPath));
     report.fileIndex = startedCount_;
     report.fileCount = fileCount_;

@@ -59,6 +59,9 @@ public:
     virtual void SetRowProgress(int row, std::uint32_t percent) = 0;
     // The tray tip, when the window sits in the tray; dropped otherwise.
     virtual void UpdateTrayTip(const std::string& text) = 0;
+    // The key set-up at the job's start has begun (it takes a moment before
+    // any file starts): the window may say so. Nothing by default.
+    virtual void ReportPreparingKey() {}
     // The row's state: "Processing" (message 37).
     virtual void ReportFileStarted(int row) = 0;
     // A refresh: percent label, tray tip, title, time label, the row's

@@ -79,8 +79,9 @@ void FileLedger::RemoveFiles(const Manifest& manifest, QStringList* kept) {
     }
 }
 
-void FileLedger::RemoveDirs(const Manifest& manifest) {
+void FileLedger::RemoveDirs(const Manifest& manifest, const QStringList& keep) {
     QStringList dirs = manifest.createdDirs;
+    for (const QString& k : keep) dirs.removeAll(k);
     // Deeper folders first; rmdir leaves folders that are not empty.
     std::sort(dirs.begin(), dirs.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& d : dirs) QDir().rmdir(d);

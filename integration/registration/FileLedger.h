@@ -27,8 +27,9 @@ public:
     // user changed since are kept and named in `kept`.
     static void RemoveFiles(const Manifest& manifest, QStringList* kept);
 
-    // Removes the noted folders that are empty now, deepest first.
-    static void RemoveDirs(const Manifest& manifest);
+    // Removes the noted folders that are empty now, deepest first, except
+    // those in `keep`.
+    static void RemoveDirs(const Manifest& manifest, const QStringList& keep = {});
 
 private:
     Manifest& manifest_;

@@ -7,9 +7,11 @@
 
 #include "integration/registration/Databases.h"
 #include "integration/registration/FileLedger.h"
+#include "integration/registration/IntegrationTexts.h"
 #include "integration/registration/KeyRegistration.h"
 #include "integration/registration/Manifest.h"
 #include "integration/registration/NautilusScripts.h"
+#include "integration/registration/RunningThunar.h"
 #include "integration/registration/SharedData.h"
 #include "integration/registration/ThunarActions.h"
 
@@ -44,8 +46,7 @@ bool RegisterThunar(const UserFolders& folders, const Installation& installation
         if (!text.trimmed().isEmpty()) {
             const UcaEdit cleaned = RemoveUcaActions(text, UcaUniqueIds());
             if (!cleaned.ok) {
-                *error = QStringLiteral("%1 cannot be read (%2); fix or move it, then register again")
-                             .arg(record.path, cleaned.error);
+                *error = Say(text::CANNOT_READ, record.path, cleaned.error);
                 return false;
             }
             start = cleaned.text;
@@ -72,7 +73,7 @@ bool RegisterThunar(const UserFolders& folders, const Installation& installation
     record.baseSha256 = Sha256Hex(start.toUtf8());
     if (!ledger.EnsureDir(QFileInfo(record.path).path(), error)) return false;
     if (!WriteText(record.path, added.text)) {
-        *error = QStringLiteral("cannot write %1").arg(record.path);
+        *error = Say(text::CANNOT_WRITE, record.path);
         return false;
     }
     manifest.thunar = record;
@@ -86,27 +87,47 @@ void UnregisterThunar(const Manifest::Thunar& record, QStringList* notes) {
     if (!exists) return;
     const UcaEdit edit = RemoveUcaActions(text, UcaUniqueIds());
     if (!edit.ok) {
-        *notes << QStringLiteral("left %1 alone: %2").arg(record.path, edit.error);
+        *notes << Say(text::LEFT_ALONE, record.path, edit.error);
         return;
     }
     if (record.createdFile && Sha256Hex(edit.text.toUtf8()) == record.baseSha256) {
         QFile::remove(path);
     } else if (edit.text != text && !WriteText(path, edit.text)) {
-        *notes << QStringLiteral("cannot write %1").arg(record.path);
+        *notes << Say(text::CANNOT_WRITE, record.path);
     }
 }
 
-// Takes away everything the record names; used for a removal and to undo a
-// registration that failed half-way.
-void Remove(const Manifest& manifest, QStringList* notes) {
+// A running Thunar would keep showing the old actions and write its list
+// back over the file (when it quits, or when the user edits an action): it
+// is asked to quit before the file changes, and reads it anew at its next
+// start.
+void StopThunar(QStringList* notes) {
+    if (!ThunarIsRunning()) return;
+    *notes << (QuitThunar() ? Say(text::THUNAR_RESTARTED) : Say(text::THUNAR_RESTART_BY_HAND));
+}
+
+// The folders Nautilus reads scripts from, among those the registration made.
+QStringList NautilusScriptsParents(const QStringList& createdDirs) {
+    QStringList keep;
+    for (const QString& d : createdDirs)
+        if (d.endsWith(QLatin1String("/nautilus/scripts")) || d.endsWith(QLatin1String("/nautilus"))) keep << d;
+    return keep;
+}
+
+// Takes away everything the record names; used for a removal, before a new
+// registration and to undo one that failed half-way. Only a final removal
+// leaves the Nautilus scripts folder.
+void Remove(const Manifest& manifest, QStringList* notes, bool everything) {
     if (manifest.thunar) UnregisterThunar(*manifest.thunar, notes);
     if (manifest.key) UnregisterKey(*manifest.key);
     QStringList kept;
     FileLedger::RemoveFiles(manifest, &kept);
-    for (const QString& k : kept) *notes << QStringLiteral("kept %1: changed since it was written").arg(k);
+    for (const QString& k : kept) *notes << Say(text::KEPT_CHANGED, k);
     for (const QString& d : manifest.mimeDatabases) SettleMimeFolder(d, manifest.createdDirs.contains(d));
     for (const QString& d : manifest.desktopDatabases) SettleApplicationsFolder(d, manifest.createdDirs.contains(d));
-    FileLedger::RemoveDirs(manifest);
+    // The Nautilus scripts folder stays: a running Nautilus watches it only
+    // if it existed when Nautilus started, and would miss a later install.
+    FileLedger::RemoveDirs(manifest, everything ? QStringList() : NautilusScriptsParents(manifest.createdDirs));
 }
 
 }  // namespace
@@ -117,8 +138,10 @@ QString Registration::ManifestPath() const {
 
 Outcome Registration::Register(const Installation& installation, bool korean) {
     Outcome outcome;
+    StopThunar(&outcome.notes);
     if (QFileInfo::exists(ManifestPath())) {
-        const Outcome removed = Unregister();
+        // All of it, as before the first install: what follows writes it anew.
+        const Outcome removed = RemoveRegistration(false);
         if (!removed.ok) return removed;
     }
 
@@ -127,7 +150,7 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
     QString error;
     auto fail = [&](const QString& why) {
         QStringList ignored;
-        Remove(manifest, &ignored);
+        Remove(manifest, &ignored, true);
         outcome.ok = false;
         outcome.error = why;
         return outcome;
@@ -138,13 +161,13 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
         if (!ledger.WriteFile(scriptsDir + QLatin1Char('/') + s.fileName, s.content, SCRIPT_PERMISSIONS, &error))
             return fail(error);
     }
-    outcome.notes << QStringLiteral("Nautilus scripts in %1").arg(scriptsDir);
+    outcome.notes << Say(text::NAUTILUS_SCRIPTS, scriptsDir) << Say(text::NAUTILUS_LANGUAGE);
 
     if (!RegisterThunar(folders_, installation, ledger, manifest, &error)) return fail(error);
-    outcome.notes << QStringLiteral("Thunar custom actions in %1").arg(manifest.thunar->path);
+    outcome.notes << Say(text::THUNAR_ACTIONS, manifest.thunar->path) << Say(text::THUNAR_LANGUAGES);
 
     if (folders_.SeesDataDir(installation.dataDir)) {
-        outcome.notes << QStringLiteral("Dolphin, Nemo, the MIME type and the icons come from %1").arg(installation.dataDir);
+        outcome.notes << Say(text::SHARED_DATA_SEEN, installation.dataDir);
     } else {
         for (const QString& rel : SharedDataFiles(installation.dataDir)) {
             bool found = false;
@@ -153,9 +176,7 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
             if (!ledger.WriteFile(folders_.dataHome + QLatin1Char('/') + rel, content, SharedDataPermissions(rel), &error))
                 return fail(error);
         }
-        outcome.notes << QStringLiteral("this session does not read %1; its Dolphin, Nemo, MIME and icon files "
-                                        "were copied into %2")
-                             .arg(installation.dataDir, folders_.dataHome);
+        outcome.notes << Say(text::SHARED_DATA_COPIED, installation.dataDir, folders_.dataHome);
         const QString mimeDir = folders_.dataHome + QStringLiteral("/mime");
         const QString applicationsDir = folders_.dataHome + QStringLiteral("/applications");
         QString note;
@@ -170,27 +191,28 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
     }
 
     if (!RegisterKey(ledger, manifest, &error)) return fail(error);
-    outcome.notes << QStringLiteral("key \"%1\" with \"%2\" in %3")
-                         .arg(QString::fromLatin1(AUTO_EXIT_KEY), QString::fromLatin1(AUTO_EXIT_VALUE),
-                              manifest.key->path);
+    outcome.notes << Say(text::KEY, QString::fromLatin1(AUTO_EXIT_KEY), QString::fromLatin1(AUTO_EXIT_VALUE),
+                         manifest.key->path);
 
     if (!ledger.EnsureDir(QFileInfo(ManifestPath()).path(), &error)) return fail(error);
     QSaveFile record(ManifestPath());
     const QByteArray json = manifest.ToJson();
     if (!record.open(QIODevice::WriteOnly) || record.write(json) != json.size() || !record.commit())
-        return fail(QStringLiteral("cannot write %1").arg(ManifestPath()));
+        return fail(Say(text::CANNOT_WRITE, ManifestPath()));
 
     outcome.ok = true;
     return outcome;
 }
 
-Outcome Registration::Unregister() {
+Outcome Registration::Unregister() { return RemoveRegistration(true); }
+
+Outcome Registration::RemoveRegistration(bool finally) {
     Outcome outcome;
     bool exists = false;
     const QByteArray json = ReadWholeFile(ManifestPath(), &exists);
     if (!exists) {
         outcome.ok = true;
-        outcome.notes << QStringLiteral("nothing is registered for this user");
+        outcome.notes << Say(text::NOTHING_REGISTERED);
         return outcome;
     }
     QString error;
@@ -199,8 +221,9 @@ Outcome Registration::Unregister() {
         outcome.error = QStringLiteral("%1: %2").arg(ManifestPath(), error);
         return outcome;
     }
+    if (finally && manifest->thunar) StopThunar(&outcome.notes);
     QFile::remove(ManifestPath());
-    Remove(*manifest, &outcome.notes);
+    Remove(*manifest, &outcome.notes, !finally);
     outcome.ok = true;
     return outcome;
 }

@@ -28,6 +28,11 @@ public:
     Outcome Unregister();
 
 private:
+    // `finally`: a removal the user asked for (the Nautilus scripts folder
+    // stays, a running Thunar is told); otherwise a clean slate for a new
+    // registration.
+    Outcome RemoveRegistration(bool finally);
+
     UserFolders folders_;
 };
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "integration/registration/IntegrationTexts.h"
 #include "integration/registration/Layout.h"
 #include "integration/registration/Registration.h"
 #include "platform/Language.h"
@@ -17,9 +18,7 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 int Usage(QTextStream& out) {
-    out << "usage: sealbrook-integration install|uninstall\n"
-           "  install    registers Sealbrook with the file managers of this user\n"
-           "  uninstall  removes that registration\n";
+    out << integration::Say(integration::text::USAGE);
     out.flush();
     return EXIT_USAGE;
 }
@@ -54,12 +53,12 @@ int main(int argc, char** argv) {
         }
         const bool korean = platform::IsKorean(platform::UserLanguageId());
         const integration::Outcome outcome = registration.Register(*installation, korean);
-        if (outcome.ok) out << "Sealbrook is registered for this user:\n";
+        if (outcome.ok) out << integration::Say(integration::text::REGISTERED) << '\n';
         return Report(outcome, out, err);
     }
     if (args.first() == QLatin1String("uninstall")) {
         const integration::Outcome outcome = registration.Unregister();
-        if (outcome.ok) out << "The Sealbrook registration is removed.\n";
+        if (outcome.ok) out << integration::Say(integration::text::REMOVED) << '\n';
         return Report(outcome, out, err);
     }
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

@@ -3,6 +3,8 @@
 // against a local server.
 #include <QtTest>
 
+#include <signal.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
@@ -23,6 +25,7 @@
 #include "platform/qt/NetworkRead.h"
 #include "resources/Pictures.h"
 #include "ui/banner/BannerDlg.h"
+#include "ui/banner/BannerFlag.h"
 #include "ui/banner/Explorer.h"
 #include "ui/dialogs/PasswordDlg.h"
 #include "ui/dialogs/SkinButton.h"
@@ -151,6 +154,9 @@ private Q_SLOTS:
         // No banner unless a test serves the flag: nothing listens on port 1.
         qputenv("SEALBROOK_BANNER_FLAG_URL", "http://127.0.0.1:1/AD.txt");
         platform::qt::SetConnectedStateForTesting([] { return true; });
+        // The tests run the web engine without its sandbox (see CMakeLists),
+        // also as root.
+        banner::SetRunningAsRootForTesting([] { return false; });
         questions.asked.clear();
         questions.answer = nullptr;
         jobwindow::SetQuestionBox(&questions);
@@ -315,6 +321,28 @@ private Q_SLOTS:
         finishAndExit(w);
     }
 
+    // An empty file completes whole: its bar at 100 %, the job at 100 %,
+    // its estimate a time, both ways.
+    void emptyFileEndsAtHundred() {
+        writeFile("empty.txt", "");
+        CProcessDlg* w = start("-e", {"empty.txt"}, "pw");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(CellText(w, 0, 5), QString("Complete"));
+        QCOMPARE(BarOf(w, 0), 100u);
+        QCOMPARE(w->percentLabel->text(), QString("100%"));
+        QVERIFY(CellText(w, 0, 3).startsWith("00 : 00 : 0"));
+        finishAndExit(w);
+        QVERIFY(QDir(files.path()).mkdir("out"));
+        w = start("-d", {"empty.txt.sbk"}, "pw", filePath("out") + "/");
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(CellText(w, 0, 5), QString("Complete"));
+        QCOMPARE(BarOf(w, 0), 100u);
+        QCOMPARE(w->percentLabel->text(), QString("100%"));
+        QVERIFY(QFile::exists(filePath("out/empty.txt")));
+        finishAndExit(w);
+    }
+
     void wrongPasswordFailsEveryContainer() {
         writeFile("a.txt", "alpha");
         CProcessDlg* w = start("-e", {"a.txt"}, "right");
@@ -405,6 +433,56 @@ private Q_SLOTS:
         QVERIFY(questions.asked.isEmpty());
     }
 
+    // ---- the mail hand-off -------------------------------------------------------
+
+    // "-x" with a mail client that stays open (xdg-email running it in the
+    // foreground) or one that fails at start: the job ends either way and
+    // Exit closes the window at once; the failure is shown as 2003.
+    void mailClientNeverHoldsTheWindow_data() {
+        QTest::addColumn<QByteArray>("fake");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("stays open") << QByteArray("exec sleep 60\n") << false;
+        QTest::newRow("fails at start") << QByteArray("exit 4\n") << true;
+    }
+    void mailClientNeverHoldsTheWindow() {
+        QFETCH(QByteArray, fake);
+        QFETCH(bool, failure);
+        QVERIFY(QDir(files.path()).mkdir("bin"));
+        QFile script(filePath("bin/xdg-email"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n" + fake);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(filePath("bin")) + ":" + savedPath);
+        writeFile("a.txt", "alpha");
+        const std::size_t boxesBefore = errors.texts().size();
+        QElapsedTimer clock;
+        clock.start();
+        CProcessDlg* w = start("-x", {"a.txt"}, "pw");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 20000);
+        qputenv("PATH", savedPath);
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(QFile::exists(filePath("a.txt.sbk")));
+        QCOMPARE(CellText(w, 0, 5), QString("Complete"));
+        // Boxes of this test only: the recorder keeps those of earlier ones.
+        const auto all = errors.texts();
+        const std::vector<std::pair<std::string, std::string>> shown(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+        QCOMPARE(shown.size(), std::size_t(failure ? 1 : 0));
+        if (failure) QVERIFY(QString::fromStdString(shown[0].second).startsWith("Error(2003): The mail client"));
+        clock.restart();
+        finishAndExit(w);
+        QVERIFY(clock.elapsed() < 5000);
+        const pid_t client = ReadAll(filePath("bin/pid")).trimmed().toInt();
+        QVERIFY(client > 0);
+        if (!failure) {
+            // The client outlives the window; the test ends it.
+            QVERIFY(::kill(client, 0) == 0);
+            ::kill(client, SIGTERM);
+        }
+    }
+
     // ---- the banner ---------------------------------------------------------------
 
     void bannerFollowsTheFlag_data() {
@@ -451,6 +529,24 @@ private Q_SLOTS:
         QPointer<banner::CBannerDlg> guard(banner);
         finishAndExit(w);
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // As root the banner is not shown, whatever the flag; the job runs.
+    void asRootTheJobRunsWithoutBanner() {
+        banner::SetRunningAsRootForTesting([] { return true; });
+        LocalHttpServer server;
+        server.setBody("/AD.txt", "1");
+        qputenv("SEALBROOK_BANNER_FLAG_URL", server.url("/AD.txt").toEncoded());
+        writeFile("a.txt", "alpha");
+        CProcessDlg* w = start("-e", {"a.txt"}, "pw");
+        QVERIFY(w != nullptr);
+        QCOMPARE(w->bannerEnabled, 0);
+        QVERIFY(w->bannerDlg.isNull());
+        QCOMPARE(server.requestCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(CellText(w, 0, 5), QString("Complete"));
+        finishAndExit(w);
+        QVERIFY(QFile::exists(filePath("a.txt.sbk")));
     }
 
     // A flag server that never answers cannot hold start-up past the check's

@@ -127,6 +127,53 @@ private Q_SLOTS:
         QCOMPARE(quint8(container.at(5)), quint8(engine::KDF_COST_MIN));
         QCOMPARE(Read(out + "/a"), QByteArray("round trip"));
     }
+
+    // One password rule with the desktop program: encryption refuses more
+    // than 128 characters (counted as its field counts them), decryption
+    // takes any length.
+    void passwordLength_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("128") << "encrypt" << QString(128, 'p') << false;
+        QTest::newRow("129") << "encrypt" << QString(129, 'p') << true;
+        QTest::newRow("128 Korean") << "encrypt" << QString(128, QChar(0xD55C)) << false;
+        QTest::newRow("127 and one outside the BMP") << "encrypt" << QString(127, 'p') + QString::fromUtf8("\xF0\x9F\x94\x92")
+                                                     << true;
+        QTest::newRow("decrypt with 300") << "decrypt" << QString(300, 'p') << false;
+    }
+    void passwordLength() {
+        QFETCH(QString, command);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        const QString d = dir.filePath("length-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(QDir().mkpath(d));
+        QFile pw(d + "/pw");
+        QVERIFY(pw.open(QIODevice::WriteOnly));
+        pw.write(password.toUtf8() + "\n");
+        pw.close();
+        QFile input(d + "/a");
+        QVERIFY(input.open(QIODevice::WriteOnly));
+        input.write("a");
+        input.close();
+        CapturedStderr err;
+        if (command == "decrypt")
+            QCOMPARE(cli::RunSealbrook(Args({"encrypt", "-q", "--password-file", pwFile, d + "/a"})), 0);
+        const QString target = command == "decrypt" ? d + "/a.sbk" : d + "/a";
+        const int status = cli::RunSealbrook(Args({command, "-q", "-y", "--password-file", d + "/pw", "-o", d, target}));
+        const QString text = err.Text();
+        QCOMPARE(text.contains("longer than 128 characters"), refused);
+        if (refused) {
+            QCOMPARE(status, cli::EXIT_USAGE);
+            QVERIFY(!QFile::exists(d + "/a.sbk"));
+        } else if (command == "encrypt") {
+            QCOMPARE(status, 0);
+            QVERIFY(QFile::exists(d + "/a.sbk"));
+        } else {
+            // Taken, and found to be the wrong password.
+            QVERIFY2(text.contains("Error(1017)"), qPrintable(text));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliJob)

@@ -23,13 +23,13 @@ struct ExpectedAction {
 };
 
 const QList<ExpectedAction> kActions = {
-    {"sealbrook.desktop", "encrypt", "sealbrook-encrypt.nemo_action", "sealbrook-encrypt", "Encrypt",
+    {"sealbrook.desktop", "encrypt", "sealbrook-1-encrypt.nemo_action", "sealbrook-encrypt", "Encrypt",
      QString::fromUtf8("파일 암호화"), "-e"},
-    {"sealbrook.desktop", "encrypt-mail", "sealbrook-encrypt-mail.nemo_action", "sealbrook-encrypt-mail",
+    {"sealbrook.desktop", "encrypt-mail", "sealbrook-2-encrypt-mail.nemo_action", "sealbrook-encrypt-mail",
      "Encrypt and mail", QString::fromUtf8("파일 암호화 후 메일 보내기"), "-x"},
-    {"sealbrook-containers.desktop", "decrypt", "sealbrook-decrypt.nemo_action", "sealbrook-decrypt", "Decrypt",
+    {"sealbrook-containers.desktop", "decrypt", "sealbrook-3-decrypt.nemo_action", "sealbrook-decrypt", "Decrypt",
      QString::fromUtf8("파일 복호화"), "-d"},
-    {"sealbrook.desktop", "mail", "sealbrook-mail.nemo_action", "sealbrook-mail", "Mail",
+    {"sealbrook.desktop", "mail", "sealbrook-4-mail.nemo_action", "sealbrook-mail", "Mail",
      QString::fromUtf8("메일 보내기"), "-m"},
 };
 
@@ -114,9 +114,32 @@ private Q_SLOTS:
         QCOMPARE(KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook.desktop"), &e2)
                      .Value("Desktop Entry", "MimeType"),
                  QStringLiteral("application/octet-stream;"));
-        QCOMPARE(KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook-containers.desktop"), &e2)
-                     .Value("Desktop Entry", "MimeType"),
+        const KeyFile containers =
+            KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook-containers.desktop"), &e2);
+        QCOMPARE(containers.Value("Desktop Entry", "MimeType"), QStringLiteral("application/x-sealbrook-container;"));
+        // Every type inherits application/octet-stream: on a container the
+        // general menu stays away, and the containers' menu offers Decrypt
+        // and Mail.
+        QCOMPARE(KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook.desktop"), &e2)
+                     .Value("Desktop Entry", "ExcludeServiceTypes"),
                  QStringLiteral("application/x-sealbrook-container;"));
+        QCOMPARE(containers.Value("Desktop Entry", "Actions"), QStringLiteral("decrypt;mail;"));
+        bool ok = false;
+        const QStringList argv = ExpandDesktopExec(containers.Value("Desktop Action mail", "Exec"), files, uris, &ok);
+        QVERIFY(ok);
+        QCOMPARE(Launch(argv.first(), argv.mid(1)), Expected("-m"));
+    }
+
+    // Nemo lists the actions by file name: Encrypt, Encrypt and mail,
+    // Decrypt, Mail.
+    void nemoOrder() {
+        QStringList names;
+        QString error;
+        const QStringList actionFiles = QDir(prefix + "/share/nemo/actions")
+                                            .entryList({QStringLiteral("sealbrook*.nemo_action")}, QDir::Files, QDir::Name);
+        for (const QString& f : actionFiles)
+            names << KeyFile::Parse(ReadFile(prefix + "/share/nemo/actions/" + f), &error).Value("Nemo Action", "Name");
+        QCOMPARE(names, (QStringList {"Encrypt", "Encrypt and mail", "Decrypt", "Mail"}));
     }
 
     // Nemo puts the quoted URIs in place of %U and splits the line as

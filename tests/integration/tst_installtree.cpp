@@ -23,10 +23,10 @@ QStringList ExpectedFiles() {
         "share/mime/packages/sealbrook.xml",
         "share/kio/servicemenus/sealbrook.desktop",
         "share/kio/servicemenus/sealbrook-containers.desktop",
-        "share/nemo/actions/sealbrook-encrypt.nemo_action",
-        "share/nemo/actions/sealbrook-encrypt-mail.nemo_action",
-        "share/nemo/actions/sealbrook-decrypt.nemo_action",
-        "share/nemo/actions/sealbrook-mail.nemo_action",
+        "share/nemo/actions/sealbrook-1-encrypt.nemo_action",
+        "share/nemo/actions/sealbrook-2-encrypt-mail.nemo_action",
+        "share/nemo/actions/sealbrook-3-decrypt.nemo_action",
+        "share/nemo/actions/sealbrook-4-mail.nemo_action",
     };
     for (const QString& size : kIconSizes) {
         const QString dir = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
@@ -78,6 +78,13 @@ private Q_SLOTS:
                  QFileInfo(QStringLiteral(SEALBROOK_BINARY_DIR "/update/Sealbrook.dll")).size());
         // The plain install refreshed the MIME database of the prefix.
         QVERIFY(QFileInfo::exists(share + "/mime/mime.cache"));
+        // Containers name their own icon as the generic one too: GTK looks
+        // the names up theme by theme, and a theme's generic document icon
+        // would win over our icon from hicolor.
+        QFile generic(share + "/mime/generic-icons");
+        QVERIFY(generic.open(QIODevice::ReadOnly));
+        QVERIFY(generic.readAll().split('\n').contains(
+            "application/x-sealbrook-container:application-x-sealbrook-container"));
     }
 
     // Every file that names a program names the installed one, quoted.
@@ -91,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(read("bin/SealbrookEx").contains("exec '" + program + "' \"$@\""));
         QVERIFY(read("share/applications/sealbrook.desktop").contains("Exec=\"" + program + "\" -d %F"));
         QVERIFY(read("share/kio/servicemenus/sealbrook.desktop").contains("Exec=\"" + program + "\" -e %F"));
-        QVERIFY(read("share/nemo/actions/sealbrook-mail.nemo_action").contains("Exec=\"" + launcher + "\" -m %U"));
+        QVERIFY(read("share/nemo/actions/sealbrook-4-mail.nemo_action").contains("Exec=\"" + launcher + "\" -m %U"));
         QVERIFY(!read("share/applications/sealbrook.desktop").contains('@'));
     }
 

@@ -3,6 +3,8 @@
 // were.
 #include <QtTest>
 
+#include <QStandardPaths>
+
 #include "IntegrationSupport.h"
 #include "platform/KeyStore.h"
 
@@ -132,11 +134,93 @@ private Q_SLOTS:
         // The actions the user saw before are still there.
         if (!userUca.isEmpty()) QVERIFY(uca.contains(QStringLiteral("1431031259295058-1")));
         else if (!systemUca.isEmpty()) QVERIFY(uca.contains(QStringLiteral("catfish --path=%f")));
-        QCOMPARE(QFileInfo::exists(s.dataHome + "/nemo/actions/sealbrook-encrypt.nemo_action"), !seesPrefix);
+        QCOMPARE(QFileInfo::exists(s.dataHome + "/nemo/actions/sealbrook-1-encrypt.nemo_action"), !seesPrefix);
 
         const ProcessResult removed = Integration(s, QStringLiteral("uninstall"));
         QVERIFY2(removed.exitCode == 0, qPrintable(removed.Describe()));
+        // The Nautilus scripts folder stays (empty), so that a running
+        // Nautilus sees a later install; everything else is as it was.
+        const QString scripts = s.dataHome + "/nautilus/scripts";
+        QVERIFY(QDir(scripts).exists());
+        QVERIFY(QDir(scripts).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(QDir(s.home).rmpath(QDir(s.home).relativeFilePath(scripts)));
         QCOMPARE(Snapshot(s.home), before);
+    }
+
+    // A Korean session gets its output and its Nautilus script names in
+    // Korean, and is told how to get the English ones.
+    void koreanSession() {
+        Session s;
+        MakeSession(s, true);
+        s.env.remove(QStringLiteral("LC_ALL"));
+        s.env.remove(QStringLiteral("LC_MESSAGES"));
+        s.env.insert(QStringLiteral("LANG"), QStringLiteral("ko_KR.UTF-8"));
+        const ProcessResult r = Integration(s, QStringLiteral("install"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
+        QVERIFY2(r.out.contains("이 사용자에게 Sealbrook를 등록했습니다"), r.out.constData());
+        QVERIFY(r.out.contains("LANG=en_US.UTF-8 sealbrook-integration install"));
+        QVERIFY(QFileInfo::exists(s.dataHome + QString::fromUtf8("/nautilus/scripts/Sealbrook/파일 암호화")));
+        const ProcessResult removed = Integration(s, QStringLiteral("uninstall"));
+        QVERIFY(removed.out.contains("Sealbrook 등록을 지웠습니다"));
+    }
+
+    // An English session is told how to get Korean script names.
+    void englishSessionNamesTheKoreanInstall() {
+        Session s;
+        MakeSession(s, true);
+        s.env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        const ProcessResult r = Integration(s, QStringLiteral("install"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
+        QVERIFY(r.out.contains("LANG=ko_KR.UTF-8 sealbrook-integration install"));
+        QVERIFY(r.out.contains("Thunar"));
+    }
+
+    // A Thunar of this user that runs while the actions change is asked to
+    // quit ("thunar -q"), so that it neither shows stale actions nor writes
+    // them back; when that cannot be done the output says what to do. The
+    // "Thunar" here is a process named thunar, and the command a script.
+    void runningThunar_data() {
+        QTest::addColumn<QByteArray>("quitCommand");  // empty: no thunar command at all
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("quits") << QByteArray("kill \"$(cat \"$(dirname \"$0\")/pid\")\"\n") << true;
+        QTest::newRow("refuses") << QByteArray("exit 1\n") << false;
+        QTest::newRow("no command") << QByteArray() << false;
+    }
+    void runningThunar() {
+        QFETCH(QByteArray, quitCommand);
+        QFETCH(bool, quits);
+        Session s;
+        MakeSession(s, true);
+        const QString bin = s.dir.filePath(QStringLiteral("bin"));
+        const QString daemons = s.dir.filePath(QStringLiteral("daemon"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(daemons));
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), daemons + "/thunar"));
+        if (!quitCommand.isEmpty()) {
+            WriteFile(bin + "/thunar", "#!/bin/sh\n[ \"$1\" = -q ] || exit 2\n" + quitCommand);
+            QVERIFY(QFile::setPermissions(bin + "/thunar", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        s.env.insert(QStringLiteral("PATH"), bin + ":/usr/bin:/bin");
+        s.env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        for (const char* command : {"install", "uninstall"}) {
+            QProcess thunar;
+            thunar.start(daemons + "/thunar", {QStringLiteral("300")});
+            QVERIFY(thunar.waitForStarted());
+            WriteFile(bin + "/pid", QByteArray::number(thunar.processId()));
+            const ProcessResult r = Integration(s, QLatin1String(command));
+            QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
+            if (quits) {
+                QVERIFY2(r.out.contains("Thunar was running: it was asked to quit"), r.out.constData());
+                QVERIFY(thunar.waitForFinished(5000));
+            } else {
+                QVERIFY2(r.out.contains("quit it with \"thunar -q\""), r.out.constData());
+                QCOMPARE(thunar.state(), QProcess::Running);
+                thunar.kill();
+                thunar.waitForFinished();
+            }
+        }
+        // Without a Thunar running nothing is said about it.
+        const ProcessResult r = Integration(s, QStringLiteral("install"));
+        QVERIFY(!r.out.contains("thunar -q") && !r.out.contains("asked to quit"));
     }
 
     void keyStoreHoldsAutoExit() {
@@ -189,6 +273,8 @@ private Q_SLOTS:
         QCOMPARE(Integration(s, QStringLiteral("install")).exitCode, 0);
         QCOMPARE(Snapshot(s.home), once);
         QCOMPARE(Integration(s, QStringLiteral("uninstall")).exitCode, 0);
+        // Less the Nautilus scripts folder, which stays.
+        QVERIFY(QDir(s.home).rmpath(QStringLiteral(".local/share/nautilus/scripts")));
         QCOMPARE(Snapshot(s.home), before);
     }
 

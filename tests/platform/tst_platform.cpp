@@ -30,6 +30,20 @@ private Q_SLOTS:
         QTest::newRow("C.UTF-8") << "C.UTF-8" << 1033;
         QTest::newRow("unknown") << "xx_YY" << 1033;
         QTest::newRow("empty") << "" << 1033;
+        // Languages whose code page is not 1252, as glibc names them.
+        QTest::newRow("Albanian") << "sq_AL.UTF-8" << 1052;
+        QTest::newRow("Urdu") << "ur_PK.UTF-8" << 1056;
+        QTest::newRow("Farsi") << "fa_IR.UTF-8" << 1065;
+        QTest::newRow("Azeri") << "az_AZ.UTF-8" << 1068;
+        QTest::newRow("Macedonian") << "mk_MK.UTF-8" << 1071;
+        QTest::newRow("Kyrgyz") << "ky_KG.UTF-8" << 1088;
+        QTest::newRow("Uzbek") << "uz_UZ.UTF-8" << 1091;
+        QTest::newRow("Uzbek Cyrillic") << "uz_UZ.UTF-8@cyrillic" << 2115;
+        QTest::newRow("Tatar") << "tt_RU.UTF-8" << 1092;
+        QTest::newRow("Mongolian") << "mn_MN.UTF-8" << 1104;
+        QTest::newRow("Serbian (Cyrillic in glibc)") << "sr_RS.UTF-8" << 10266;
+        QTest::newRow("Serbian Latin") << "sr_RS.UTF-8@latin" << 9242;
+        QTest::newRow("Serbian Latin, no codeset") << "sr_RS@latin" << 9242;
     }
     void languageFromLocale() {
         QFETCH(QString, locale);
@@ -161,6 +175,19 @@ private Q_SLOTS:
         QFETCH(qulonglong, bytes);
         QFETCH(QString, text);
         QCOMPARE(QString::fromStdString(FormatByteSize(bytes)), text);
+    }
+
+    // A Korean session reads the unit in Korean; the larger units are the
+    // same everywhere.
+    void sizeTextInKorean() {
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "ko_KR.UTF-8");
+        const std::string small = FormatByteSize(532);
+        const std::string large = FormatByteSize(1536);
+        qputenv("LC_ALL", saved);
+        if (saved.isEmpty()) qunsetenv("LC_ALL");
+        QCOMPARE(QString::fromStdString(small), QString::fromUtf8("532 바이트"));
+        QCOMPARE(QString::fromStdString(large), QString("1.50 KB"));
     }
 
     void ticksAdvance() {

@@ -33,7 +33,7 @@ PictureTexts TextsFor(Language language) {
         t.jobFooter = QStringLiteral("안전한 파일 암호화");
         t.passwordHeading = QStringLiteral("암호와 저장 경로를 입력하세요");
         t.passwordHint = QStringLiteral("더블클릭: 암호 표시 · 폴더 찾아보기");
-        t.passwordReminder = QStringLiteral("복호화할 때 같은 암호가 다시 필요합니다.");
+        t.passwordReminder = QStringLiteral("이 암호로 암호화한 파일은 이 암호로만 열 수 있습니다.");
     } else {
         t.encryptionSubtitle = QStringLiteral("Protect your files with a password");
         t.decryptionSubtitle = QStringLiteral("Restore protected files to their original form");
@@ -41,7 +41,7 @@ PictureTexts TextsFor(Language language) {
         t.jobFooter = QStringLiteral("Secure file encryption");
         t.passwordHeading = QStringLiteral("Enter your password and output folder");
         t.passwordHint = QStringLiteral("Double-click: show the password · browse for a folder");
-        t.passwordReminder = QStringLiteral("You will need this password again to decrypt.");
+        t.passwordReminder = QStringLiteral("Files encrypted with this password open only with it.");
     }
     t.passwordKeys = QStringLiteral("Enter  %1     Esc  %2").arg(t.ok, t.cancel);
     return t;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <chrono>
+#include <functional>
 
 // Whether the advertising banner is shown is decided remotely by a small
 // flag file on the maker's web host.
@@ -18,5 +19,11 @@ bool IsBannerFlagOn(const QByteArray& text);
 // the build's bannerFlagUrl or SEALBROOK_BANNER_FLAG_URL. False without a
 // network connection and on every failure.
 bool CheckBannerFlag();
+
+// Whether the banner may run at all. Not as root: the web engine refuses to
+// start there without its sandbox, and remote content never runs without
+// it. Tests replace the answer to whether the program runs as root.
+bool BannerMayRun();
+void SetRunningAsRootForTesting(std::function<bool()> asRoot);
 
 }  // namespace banner

@@ -1,9 +1,17 @@
 #include "ui/dialogs/PasswordDlg.h"
 
 #include <openssl/crypto.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <QDir>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +31,11 @@ namespace {
 
 constexpr messages::MessageId ERROR_NO_PASSWORD = 3007;
 constexpr messages::MessageId ERROR_NO_PATH = 3008;
+constexpr messages::MessageId MESSAGE_YES = 10;
+constexpr messages::MessageId MESSAGE_NO = 11;
+constexpr messages::MessageId ERROR_FOLDER_NOT_CREATED = 3040;
+constexpr messages::MessageId ERROR_NOT_A_FOLDER = 3041;
+constexpr messages::MessageId QUESTION_CREATE_FOLDER = 3042;
 
 constexpr QPoint PASSWORD_FRAME_AT {24, 144};
 constexpr QPoint FOLDER_FRAME_AT {24, 187};
@@ -45,12 +58,33 @@ void WipeFieldText(QLineEdit* field) {
         OPENSSL_cleanse(const_cast<QChar*>(shared.constData()), static_cast<std::size_t>(shared.size()) * sizeof(QChar));
 }
 
-QString DefaultFolder(const engine::CommandLine& commandLine) {
+// The folder of the first input, as bytes, with a trailing separator.
+std::string DefaultFolder(const engine::CommandLine& commandLine) {
     if (commandLine.ArgumentCount() <= 2) return {};
     std::string folder = platform::RemoveFileSpec(commandLine.Argument(2));
     // A bare file name lies in the current folder (not in "/").
-    if (folder.empty()) folder = QDir::currentPath().toStdString();
-    return QString::fromStdString(platform::AddTrailingSeparator(folder));
+    if (folder.empty()) folder = QFile::encodeName(QDir::currentPath()).toStdString();
+    return platform::AddTrailingSeparator(folder);
+}
+
+// Refuses a text longer than `limit` UTF-16 code units (what the command-line
+// tool counts too) as a whole, so an edit that would pass it is undone.
+class LengthValidator final : public QValidator {
+public:
+    LengthValidator(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override { return input.size() <= limit_ ? Acceptable : Invalid; }
+
+private:
+    int limit_;
+};
+
+bool AskWithMessageBox(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.button(QMessageBox::Yes)->setText(Message(MESSAGE_YES));
+    box.button(QMessageBox::No)->setText(Message(MESSAGE_NO));
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString DesktopFolderChooser(QWidget* parent, const QString& title, const QString& startFolder) {
@@ -87,7 +121,11 @@ void StyleField(QLineEdit* field) {
 }  // namespace
 
 CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), folderChooser(DesktopFolderChooser) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      folderChooser(DesktopFolderChooser),
+      folderCheck([](QWidget* owner, const std::string& folder) {
+          return CheckOutputFolder(owner, folder, AskWithMessageBox);
+      }) {
     const bool korean = platform::IsKorean(platform::UserLanguageId());
     setWindowTitle(QString::fromStdString(
         messages::LoadMessage(1, std::string(BuildSettings::productName), std::string(BuildSettings::projectVersion))));
@@ -97,7 +135,10 @@ CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* pare
     passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit->setGeometry(ui::DialogUnitsToPixels(18, 87, 180, 12));
     passwordEdit->setEchoMode(QLineEdit::Password);
-    passwordEdit->setMaxLength(PASSWORD_MAX_LENGTH);
+    // A longer paste is refused whole, with a beep, never cut: a password
+    // cut short silently would lock the user out of the containers.
+    passwordEdit->setValidator(new LengthValidator(PASSWORD_MAX_LENGTH, passwordEdit));
+    connect(passwordEdit, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     StyleField(passwordEdit);
     SetMaskLook(passwordEdit, true);
 
@@ -106,7 +147,10 @@ CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* pare
     folderEdit->setGeometry(ui::DialogUnitsToPixels(18, 112, 180, 12));
     StyleField(folderEdit);
 
-    outputFolder = DefaultFolder(commandLine);
+    defaultFolderPath = DefaultFolder(commandLine);
+    defaultFolderText = QString::fromStdString(defaultFolderPath);
+    outputFolder = defaultFolderText;
+    outputPath = defaultFolderPath;
 
     backgroundBitmap = resources::LoadTransparentPicture(korean ? resources::pic::PASSWORD_FACE_KOREAN
                                                                 : resources::pic::PASSWORD_FACE_OTHER);
@@ -162,6 +206,33 @@ void CPasswordDlg::handOverPassword(const std::function<void(std::string_view)>&
 
 void CPasswordDlg::setFolderChooser(FolderChooser chooser) { folderChooser = std::move(chooser); }
 
+void CPasswordDlg::setFolderCheck(FolderCheck check) { folderCheck = std::move(check); }
+
+std::string CPasswordDlg::FolderFieldPath() const {
+    const QString text = folderEdit->text();
+    // The untouched default keeps the input's bytes.
+    if (text == defaultFolderText) return defaultFolderPath;
+    return platform::AddTrailingSeparator(QFile::encodeName(text).toStdString());
+}
+
+bool CPasswordDlg::CheckOutputFolder(QWidget* parent, const std::string& folder, const Question& ask) {
+    // Looked at without its trailing separator, so a file there is found.
+    std::string bare = folder;
+    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+    struct stat info {};
+    if (::stat(bare.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        messages::ShowErrorText(messages::LoadMessage(ERROR_NOT_A_FOLDER) + folder);
+        return false;
+    }
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(folder));
+    if (!ask(parent, Message(messages::msg::OK), QString::fromStdString(messages::LoadMessage(QUESTION_CREATE_FOLDER, shown.toStdString()))))
+        return false;
+    if (QDir().mkpath(shown)) return true;
+    messages::ShowErrorText(messages::LoadMessage(ERROR_FOLDER_NOT_CREATED) + folder);
+    return false;
+}
+
 bool CPasswordDlg::IsInDragBand(QPoint clientPoint) {
     return clientPoint.x() >= 0 && clientPoint.x() <= DRAG_BAND_WIDTH && clientPoint.y() >= 0 &&
            clientPoint.y() <= DRAG_BAND_HEIGHT;
@@ -185,6 +256,11 @@ void CPasswordDlg::OnClickOk() {
         folderEdit->setFocus();
         return;
     }
+    // Once here, so a missing folder is one question, not a box per file.
+    if (folderCheck && !folderCheck(this, FolderFieldPath())) {
+        folderEdit->setFocus();
+        return;
+    }
     accept();
 }
 
@@ -194,7 +270,10 @@ void CPasswordDlg::done(int result) {
         const QString typed = passwordEdit->text();
         WipeOwnedString(password);
         password = QString(typed.constData(), typed.size());
-        outputFolder = folderEdit->text();
+        outputPath = FolderFieldPath();
+        outputFolder = folderEdit->text() == defaultFolderText
+                           ? defaultFolderText
+                           : QString::fromStdString(platform::AddTrailingSeparator(folderEdit->text().toStdString()));
     }
     wipeFields();
     QDialog::done(result);

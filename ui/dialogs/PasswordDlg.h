@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/window/CommandLine.h"
+#include "engine/window/PasswordRule.h"
 
 class QLineEdit;
 class CSkinButton;
@@ -27,8 +28,13 @@ public:
     // chosen folder, or an empty text when none was chosen.
     using FolderChooser =
         std::function<QString(QWidget* parent, const QString& title, const QString& startFolder)>;
+    // Asks a Yes/No question owned by `parent`; true = Yes.
+    using Question = std::function<bool(QWidget* parent, const QString& caption, const QString& text)>;
+    // Run on OK with the output folder (bytes, trailing separator): true
+    // when the job can write there, false to send the user back to the field.
+    using FolderCheck = std::function<bool(QWidget* parent, const std::string& folder)>;
 
-    static constexpr int PASSWORD_MAX_LENGTH = 128;
+    static constexpr int PASSWORD_MAX_LENGTH = static_cast<int>(engine::PASSWORD_MAX_CHARACTERS);
 
     // `commandLine`: the default output folder is the folder of its first
     // input (argument 2), with a trailing separator.
@@ -39,11 +45,23 @@ public:
     // the dialog holds. Without an accepted password (or a second time)
     // `receive` gets an empty text.
     void handOverPassword(const std::function<void(std::string_view)>& receive);
-    // The accepted output folder (not empty after Accepted).
+    // The accepted output folder (not empty after Accepted), always with a
+    // trailing separator: the field names a folder.
     QString chosenOutputFolder() const { return outputFolder; }
+    // The same as a file-system path. When the field still holds the
+    // default, these are the input's own bytes, also where they are not
+    // valid UTF-8 (which the field's text cannot hold).
+    std::string chosenOutputPath() const { return outputPath; }
 
     // Replaces the desktop's folder chooser (tests use this).
     void setFolderChooser(FolderChooser chooser);
+    // Replaces the check of the output folder (tests use this).
+    void setFolderCheck(FolderCheck check);
+
+    // The check used by default: an existing folder passes; for a missing
+    // one `ask` asks once whether to create it (Yes creates it, a failure is
+    // shown as an error box); anything else there is refused with a box.
+    static bool CheckOutputFolder(QWidget* parent, const std::string& folder, const Question& ask);
 
     // Where pressing the mouse moves the window (client pixels, inclusive).
     static bool IsInDragBand(QPoint clientPoint);
@@ -64,12 +82,17 @@ protected:
 
 private:
     void OnClickOk();
+    // The folder field's text made a path with a trailing separator.
+    std::string FolderFieldPath() const;
     void togglePasswordMasking();
     void browseForFolder();
     void wipeFields();
 
     QString password;      // the accepted password, until handed over
     QString outputFolder;  // the folder field's text
+    std::string outputPath;  // the accepted folder as a path
+    QString defaultFolderText;     // the default as the field shows it
+    std::string defaultFolderPath;  // and as the input's bytes
     int passwordMasked = 1;
     int passwordHasFocus = 0;
     int folderHasFocus = 0;
@@ -84,6 +107,7 @@ private:
     int backgroundHeight = 0;
 
     FolderChooser folderChooser;
+    FolderCheck folderCheck;
     bool dragging = false;
     QPoint dragOffset;  // from the window's corner to the pointer
 };

@@ -17,6 +17,7 @@
 #include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/SizeText.h"
+#include "platform/qt/MessageBoxes.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/SkinButton.h"
 #include "ui/listctrlex/ListCtrlEx.h"
@@ -122,6 +123,8 @@ bool CProcessDlg::Create() {
     }
 
     OnInitDialog();
+    // Error boxes raised during the job stay above this window.
+    platform::qt::SetMessageBoxAnchor(this);
     created_ = true;
     return true;
 }
@@ -210,6 +213,8 @@ void CProcessDlg::FillFileList() {
     for (int k = 0; k < count; ++k) {
         const std::string& input = commandLine_.Input(k);
         const int row = fileList->InsertItem(fileList->GetItemCount(), QString::number(k + 1));
+        // The worker addresses the row by this index, whatever the sorting.
+        fileList->SetItemData(row, k);
         fileList->SetItemText(row, 1, QString::fromStdString(std::string(platform::FindFileName(input))));
         fileList->SetItemText(row, 2, InputSizeText(input));
         fileList->SetItemText(row, 3, QString(QChar(0x221E)));

@@ -35,8 +35,8 @@ class StaticText;
 //
 // The window belongs to the user-interface thread. The worker drives it
 // through the engine::JobWindow operations, each of which is carried out on
-// the user-interface thread while the worker waits; row r is input r
-// whatever the user did to the list's order.
+// the user-interface thread while the worker waits; the worker's row r is
+// input r, found on screen wherever the user's sorting has moved it.
 class CProcessDlg final : public QWidget, public engine::JobWindow {
     Q_OBJECT
 
@@ -55,6 +55,7 @@ public:
     // The worker's operations (engine::JobWindow); callable from any thread.
     void SetRowProgress(int row, std::uint32_t percent) override;
     void UpdateTrayTip(const std::string& text) override;
+    void ReportPreparingKey() override;
     void ReportFileStarted(int row) override;
     void ReportProgress(const engine::ProgressReport& report) override;
     void ReportFileSkipped(const engine::SkipReport& report) override;
@@ -77,6 +78,8 @@ public:
     void RestoreFromTray();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnTrayCommand(unsigned commandId);
+    // Carries out a tray command once control is back in the event loop.
+    void QueueTrayCommand(unsigned commandId);
     // Destroys the window once the worker (if one was started) has ended;
     // until then the window stays and keeps serving the worker. Requests
     // that arrive meanwhile are absorbed.
@@ -87,6 +90,9 @@ public:
     // Whether the desktop has a notification area (tests replace it).
     static void SetTrayAvailableForTesting(std::function<bool()> available);
     static bool IsTrayAvailable();
+    // Whether the tray reports double clicks (tests replace the answer).
+    static bool TraySendsDoubleClicks();
+    static void SetTraySendsDoubleClicksForTesting(std::function<bool()> sends);
 
     bool isClosing() const { return closing_; }
     bool isCancelQuestionOpen() const { return questionOpen_; }
@@ -145,8 +151,10 @@ private:
     void FitCheckBoxText();
     void OnDestroy();
     void ShowTitleBandMenu(const QPoint& globalPosition);
-    void SetCellText(int row, int column, const std::string& text);
-    void SetRowProgressNow(int row, std::uint32_t percent);
+    // The list row that shows input `input` now; -1 when there is none.
+    int ListRowOfInput(int input) const;
+    void SetCellText(int input, int column, const std::string& text);
+    void SetRowProgressNow(int input, std::uint32_t percent);
     void UpdateTrayTipNow(const std::string& text);
     void SetBackgroundBitmapNow(int picture);
     void DestroyAfterWorker();

@@ -181,6 +181,7 @@ void CProcessDlg::OnDestroy() {
         trayIcon->hide();
         trayIconShown = 0;
     }
-    delete trayIcon;
+    // Later: this may run inside the icon's own signal.
+    if (trayIcon != nullptr) trayIcon->deleteLater();
     trayIcon = nullptr;
 }

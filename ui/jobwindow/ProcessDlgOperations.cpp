@@ -20,6 +20,12 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A window title holding a file name: "[*]" is Qt's placeholder for the
+// modified mark and would vanish; doubled, it shows as it is.
+QString TitleOf(const std::string& text) {
+    return Text(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 constexpr int COLUMN_ESTIMATE = 3;
 constexpr int COLUMN_PROGRESS = 4;
 constexpr int COLUMN_STATE = 5;
@@ -34,21 +40,42 @@ void CProcessDlg::OnUiThread(const std::function<void()>& operation) {
     QMetaObject::invokeMethod(this, operation, Qt::BlockingQueuedConnection);
 }
 
-void CProcessDlg::SetCellText(int row, int column, const std::string& text) {
-    if (row < 0 || row >= fileList->GetItemCount()) return;
+int CProcessDlg::ListRowOfInput(int input) const {
+    // Each row carries its input's index as its data, and a header-click
+    // sort moves the data with the row; the position on screen says nothing.
+    const int count = fileList->GetItemCount();
+    if (input >= 0 && input < count && fileList->GetItemData(input) == input) return input;
+    for (int row = 0; row < count; ++row)
+        if (fileList->GetItemData(row) == input) return row;
+    return -1;
+}
+
+void CProcessDlg::SetCellText(int input, int column, const std::string& text) {
+    const int row = ListRowOfInput(input);
+    if (row < 0) return;
     fileList->SetItemText(row, column, Text(text));
 }
 
-void CProcessDlg::SetRowProgressNow(int row, std::uint32_t percent) {
-    // The worker never creates rows or records: rows outside the list are
+void CProcessDlg::SetRowProgressNow(int input, std::uint32_t percent) {
+    // The worker never creates rows or records: inputs without a row are
     // not touched.
-    if (row < 0 || row >= fileList->GetItemCount()) return;
+    const int row = ListRowOfInput(input);
+    if (row < 0) return;
     fileList->GetCellInfo(row, COLUMN_PROGRESS).progress = percent;
     fileList->RedrawCell(row, COLUMN_PROGRESS);
 }
 
 void CProcessDlg::SetRowProgress(int row, std::uint32_t percent) {
     OnUiThread([&] { SetRowProgressNow(row, percent); });
+}
+
+void CProcessDlg::ReportPreparingKey() {
+    // The first file's state says what the job is doing until it starts.
+    const std::string text = messages::LoadMessage(messages::msg::PREPARING_KEY);
+    OnUiThread([&] {
+        setWindowTitle(TitleOf(text));
+        SetCellText(0, COLUMN_STATE, text);
+    });
 }
 
 void CProcessDlg::ReportFileStarted(int row) {
@@ -66,7 +93,7 @@ void CProcessDlg::ReportProgress(const engine::ProgressReport& report) {
     OnUiThread([&] {
         percentLabel->SetWindowText(Text(percent));
         UpdateTrayTipNow(tip);
-        setWindowTitle(Text(title));
+        setWindowTitle(TitleOf(title));
         timeLabel->SetWindowText(Text(elapsed));
         SetCellText(report.row, COLUMN_ESTIMATE, estimate);
         SetRowProgressNow(report.row, report.filePercent);
@@ -85,7 +112,7 @@ void CProcessDlg::ReportFileSkipped(const engine::SkipReport& report) {
     OnUiThread([&] {
         percentLabel->SetWindowText(Text(percent));
         UpdateTrayTipNow(tip);
-        setWindowTitle(Text(title));
+        setWindowTitle(TitleOf(title));
         timeLabel->SetWindowText(Text(elapsed));
         SetRowProgressNow(report.row, 100);
         SetCellText(report.row, COLUMN_STATE, state);

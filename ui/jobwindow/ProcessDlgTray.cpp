@@ -2,7 +2,10 @@
 // its menu.
 #include <QAction>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
+#include <QMetaObject>
 
 #include "messages/Catalogue.h"
 #include "engine/window/WindowTexts.h"
@@ -22,10 +25,30 @@ std::function<bool()>& TrayAvailableOverride() {
     return available;
 }
 
+std::function<bool()>& DoubleClicksOverride() {
+    static std::function<bool()> sends;
+    return sends;
+}
+
 }  // namespace
 
 void CProcessDlg::SetTrayAvailableForTesting(std::function<bool()> available) {
     TrayAvailableOverride() = std::move(available);
+}
+
+void CProcessDlg::SetTraySendsDoubleClicksForTesting(std::function<bool()> sends) {
+    DoubleClicksOverride() = std::move(sends);
+}
+
+bool CProcessDlg::TraySendsDoubleClicks() {
+    if (DoubleClicksOverride()) return DoubleClicksOverride()();
+    // Qt shows the icon as a StatusNotifierItem whenever a watcher runs on
+    // the session bus (KDE Plasma, GNOME's AppIndicator extension); such a
+    // host reports a click as an activation and never a double click. Only
+    // the old embedded tray icons see double clicks.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr) return true;
+    return !bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
 }
 
 bool CProcessDlg::IsTrayAvailable() {
@@ -67,7 +90,10 @@ void CProcessDlg::RestoreFromTray() {
 
 void CProcessDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-    case QSystemTrayIcon::DoubleClick: RestoreFromTray(); return;
+    case QSystemTrayIcon::Trigger:
+        if (!TraySendsDoubleClicks()) QueueTrayCommand(resources::ID_TRAY_RESTORE);
+        return;
+    case QSystemTrayIcon::DoubleClick: QueueTrayCommand(resources::ID_TRAY_RESTORE); return;
     case QSystemTrayIcon::Context: {
         const int menuId = platform::IsKorean(platform::UserLanguageId()) ? resources::MENU_TRAY_KOREAN
                                                                           : resources::MENU_TRAY_OTHER;
@@ -81,11 +107,17 @@ void CProcessDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason) {
             menu.addAction(QString::fromUtf8(item.text))->setData(item.commandId);
         }
         const QAction* chosen = menu.exec(QCursor::pos());
-        if (chosen != nullptr) OnTrayCommand(chosen->data().toUInt());
+        if (chosen != nullptr) QueueTrayCommand(chosen->data().toUInt());
         return;
     }
     default: return;
     }
+}
+
+void CProcessDlg::QueueTrayCommand(unsigned commandId) {
+    // This runs inside the icon's own activation signal: hiding or deleting
+    // the icon there frees what the tray code reads once the signal returns.
+    QMetaObject::invokeMethod(this, [this, commandId] { OnTrayCommand(commandId); }, Qt::QueuedConnection);
 }
 
 void CProcessDlg::OnTrayCommand(unsigned commandId) {

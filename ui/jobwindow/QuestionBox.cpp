@@ -21,6 +21,8 @@ bool QtQuestionBox::AskYesNo(QWidget* owner, const QString& caption, const QStri
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, caption, DisplayText(text),
                                                 QMessageBox::Yes | QMessageBox::No, owner);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
+    // File names are shown as they are, never read as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     // The buttons speak the user's language too.
     box->button(QMessageBox::Yes)->setText(QString::fromStdString(messages::LoadMessage(MESSAGE_YES)));

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "engine/crypto/PasswordBytes.h"
+#include "platform/Language.h"
 #include "engine/crypto/PasswordHash.h"
 #include "engine/crypto/Provider.h"
 
@@ -107,6 +108,32 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(uint, codePage);
         QCOMPARE(DefaultAnsiCodePage(platform::LangId(language)), codePage);
+    }
+
+    // From the locale names glibc uses to the code page a Windows system of
+    // that language would have used for the password.
+    void codePageOfLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<uint>("codePage");
+        QTest::newRow("Albanian") << "sq_AL.UTF-8" << 1250u;
+        QTest::newRow("Urdu") << "ur_PK.UTF-8" << 1256u;
+        QTest::newRow("Farsi") << "fa_IR.UTF-8" << 1256u;
+        QTest::newRow("Azeri") << "az_AZ.UTF-8" << 1254u;
+        QTest::newRow("Macedonian") << "mk_MK.UTF-8" << 1251u;
+        QTest::newRow("Kyrgyz") << "ky_KG.UTF-8" << 1251u;
+        QTest::newRow("Uzbek") << "uz_UZ.UTF-8" << 1254u;
+        QTest::newRow("Uzbek Cyrillic") << "uz_UZ.UTF-8@cyrillic" << 1251u;
+        QTest::newRow("Tatar") << "tt_RU.UTF-8" << 1251u;
+        QTest::newRow("Mongolian") << "mn_MN.UTF-8" << 1251u;
+        QTest::newRow("Serbian (Cyrillic)") << "sr_RS.UTF-8" << 1251u;
+        QTest::newRow("Serbian Latin") << "sr_RS.UTF-8@latin" << 1250u;
+        QTest::newRow("Croatian") << "hr_HR.UTF-8" << 1250u;
+        QTest::newRow("Korean") << "ko_KR.UTF-8" << 949u;
+    }
+    void codePageOfLocale() {
+        QFETCH(QString, locale);
+        QFETCH(uint, codePage);
+        QCOMPARE(DefaultAnsiCodePage(platform::LanguageIdFromLocaleName(locale.toStdString())), codePage);
     }
     void setting_data() {
         QTest::addColumn<QByteArray>("variable");  // "-" = unset

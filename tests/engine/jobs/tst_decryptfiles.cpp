@@ -195,7 +195,10 @@ private Q_SLOTS:
         RecordingWindow window;
         const JobResult r = Decrypt(window, {c}, out + "/");
         QCOMPARE(r.completed, 1);
-        QCOMPARE(window.Count("progress"), 0);
+        // No data to refresh on: one refresh at the end, the file whole.
+        QCOMPARE(window.Count("progress"), 1);
+        QCOMPARE(window.progress.back().filePercent, 100u);
+        QCOMPARE(window.progress.back().overallPercent, std::uint64_t(100));
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(Entries(out), QStringList {"e"});
         QCOMPARE(QFileInfo(out + "/e").size(), qint64(0));

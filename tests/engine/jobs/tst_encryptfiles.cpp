@@ -181,8 +181,10 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(data + "/outa.txt.sbk"));
     }
 
-    void emptyFileGives195BytesWithoutRefresh_data() { AddFormatRows(); }
-    void emptyFileGives195BytesWithoutRefresh() {
+    // An empty file has no data to refresh on; it completes whole: one
+    // refresh at its end with its bar and the job at 100 %.
+    void emptyFileGives195BytesAndCountsWhole_data() { AddFormatRows(); }
+    void emptyFileGives195BytesAndCountsWhole() {
         QFETCH(FormatVersion, format);
         const QString data = Folder(QString("empty-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/e", ""));
@@ -190,7 +192,9 @@ private Q_SLOTS:
         const JobResult r = Encrypt(window, {data + "/e"}, data + "/", QuickOptions(format));
         QCOMPARE(r.completed, 1);
         QCOMPARE(QFileInfo(data + "/e.sbk").size(), qint64(195));
-        QCOMPARE(window.Count("progress"), 0);
+        QCOMPARE(window.Count("progress"), 1);
+        QCOMPARE(window.progress.back().filePercent, 100u);
+        QCOMPARE(window.progress.back().overallPercent, std::uint64_t(100));
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(Restore(data + "/e.sbk", Folder(QString("empty-back-%1").arg(int(format)))), QByteArray());
     }

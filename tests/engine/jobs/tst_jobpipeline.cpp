@@ -98,6 +98,8 @@ std::vector<ProgressReport> ChunkLoopRefreshes(engine::ProgressKind kind, const 
         if (++refreshes == cancelAtRefresh) w.cancelRequested.Set();
     };
     engine::JobProgress progress(window, kind, 1, SteppingClock(clockStep));
+    // As the jobs do once the key is set up.
+    progress.StartWork();
     progress.StartFile();
     progress.StartFileData();
     std::uint64_t remaining = dataBytes;

@@ -262,8 +262,8 @@ private Q_SLOTS:
         QCOMPARE(window.progress.back().filePercent, 100u);
     }
 
-    // Estimate in single precision: E = etaBase - trunc(T - T / ratio) + T,
-    // ratio = bytesDone / S.
+    // A row's estimate: when its file is expected to be done, counted from
+    // the start of the work: file start + time in the file / share done.
     void estimateAndElapsed_data() {
         QTest::addColumn<qulonglong>("size");
         QTest::addColumn<qulonglong>("done");
@@ -271,12 +271,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("estimateSeconds");
         QTest::addColumn<int>("elapsedSeconds");
         QTest::newRow("half done after 10 s") << 1000ull << 500ull << 10000u << 20 << 10;
-        QTest::newRow("a quarter after 45 s") << 4000ull << 1000ull << 45999u << 180 << 45;
-        QTest::newRow("at once") << 1000ull << 500ull << 999u << 0 << 0;
+        QTest::newRow("a quarter after 45 s") << 4000ull << 1000ull << 45999u << 184 << 45;
+        QTest::newRow("at once") << 1000ull << 500ull << 999u << 2 << 0;
         QTest::newRow("one third after 65 s") << 3000ull << 1000ull << 65000u << 195 << 65;
-        // Beyond 4 GiB: a 32-bit byte count would have wrapped to 1 GiB
-        // and given 600 s.
+        // Beyond 4 GiB: a 32-bit byte count would have wrapped.
         QTest::newRow("5 of 6 GiB after 100 s") << (6ull << 30) << (5ull << 30) << 100000u << 120 << 100;
+        QTest::newRow("all of it after 7 s") << 1000ull << 1000ull << 7000u << 7 << 7;
     }
     void estimateAndElapsed() {
         QFETCH(qulonglong, size);
@@ -300,23 +300,91 @@ private Q_SLOTS:
         QCOMPARE(r.elapsed.hours * 3600 + r.elapsed.minutes * 60 + r.elapsed.seconds, elapsedSeconds);
     }
 
-    // The estimate of a finished file carries into the next file's through
-    // etaBase; a declined overwrite leaves it alone.
-    void etaBaseCarriesOver() {
+    // Many small files, one second each: the rows read 1, 2, 3 ... 10 s,
+    // each second counted once (no doubling from row to row).
+    void estimatesDoNotCompound() {
         RecordingWindow window;
         FakeClock clock;
-        JobProgress progress(window, ProgressKind::Encryption, 3, clock.Source());
+        JobProgress progress(window, ProgressKind::Encryption, 10, clock.Source());
+        progress.StartWork();
+        QList<int> finishes;
+        for (int f = 0; f < 10; ++f) {
+            RunFile(progress, clock, f, "/in/x", 100, 1000);
+            const TimeParts e = window.progress.back().estimate;
+            finishes.append(e.hours * 3600 + e.minutes * 60 + e.seconds);
+        }
+        QCOMPARE(finishes, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+
+    // The key set-up before StartWork and the time the job waits for the
+    // user are left out of the estimate; the elapsed time keeps them.
+    void keySetUpAndWaitsAreNotCounted() {
+        RecordingWindow window;
+        FakeClock clock;
+        JobProgress progress(window, ProgressKind::Encryption, 1, clock.Source());
+        clock.now += 1500;
+        progress.StartWork();
         progress.StartFile();
         progress.StartFileData();
-        progress.AddChunkBytes(1000);
-        clock.now += 10000;
-        QVERIFY(!progress.AfterChunk(0, "/a", 1000, 0));  // ratio 1, E = 10
-        progress.FinishFile();
-        QCOMPARE(progress.etaBase(), 10);
-        progress.StartFile();
-        progress.DeclineOverwrite(1, "/b");
-        QCOMPARE(progress.etaBase(), 10);
-        QCOMPARE(window.skips.back().elapsed, (TimeParts {0, 0, 10}));
+        progress.AddChunkBytes(500);
+        clock.now += 2000;
+        QVERIFY(!progress.AfterChunk(0, "/a", 1000, 500));
+        QCOMPARE(window.progress.back().estimate, (TimeParts {0, 0, 4}));
+        // The overwrite question of another file, or an error box: a minute.
+        progress.PauseWork();
+        clock.now += 60000;
+        progress.ResumeWork();
+        progress.AddChunkBytes(500);
+        clock.now += 2000;
+        QVERIFY(!progress.AfterChunk(0, "/a", 1000, 0));
+        QCOMPARE(window.progress.back().estimate, (TimeParts {0, 0, 4}));
+        QCOMPARE(window.progress.back().elapsed, (TimeParts {0, 1, 5}));
+    }
+
+    // A job whose files all complete ends at exactly 100 %, however many
+    // there are; an empty file counts whole and its bar shows 100 %.
+    void overallEndsAtHundred_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<qulonglong>("size");
+        QTest::newRow("2000 small files") << 2000 << 10ull;
+        QTest::newRow("3 files") << 3 << 700ull;
+        QTest::newRow("7 files") << 7 << 700ull;
+        QTest::newRow("one empty file") << 1 << 0ull;
+        QTest::newRow("3 empty files") << 3 << 0ull;
+    }
+    void overallEndsAtHundred() {
+        QFETCH(int, files);
+        QFETCH(qulonglong, size);
+        RecordingWindow window;
+        FakeClock clock;
+        JobProgress progress(window, ProgressKind::Encryption, files, clock.Source());
+        progress.StartWork();
+        for (int f = 0; f < files; ++f) {
+            progress.StartFile();
+            progress.StartFileData();
+            std::uint64_t remaining = size;
+            while (remaining > 0) {
+                const std::uint64_t n = std::min<std::uint64_t>(remaining, 512);
+                progress.AddChunkBytes(n);
+                remaining -= n;
+                clock.now += 3;
+                QVERIFY(!progress.AfterChunk(f, "/in/x", size, remaining));
+            }
+            progress.CountCompleted();
+            progress.CompleteFile(f, "/in/x");
+            QCOMPARE(window.progress.back().row, f);
+            QCOMPARE(window.progress.back().filePercent, 100u);
+        }
+        QCOMPARE(window.progress.back().overallPercent, std::uint64_t(100));
+        // A declined overwrite after complete files stays at 100 too.
+        if (files == 3) {
+            JobProgress again(window, ProgressKind::Encryption, 3, clock.Source());
+            for (int f = 0; f < 3; ++f) {
+                again.StartFile();
+                again.DeclineOverwrite(f, "/in/x");
+            }
+            QCOMPARE(window.skips.back().overallPercent, std::uint64_t(100));
+        }
     }
 
     // The cancel is noticed only at a refresh.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "messages/qt/ErrorBoxQt.h"
+#include "platform/qt/MessageBoxes.h"
 
 namespace {
 // The visible ownerless message box, if any.
@@ -64,6 +65,78 @@ private Q_SLOTS:
         QVERIFY(nonModal);
         QVERIFY(otherEnabled);
         QVERIFY(waitedWhileOpen);
+    }
+
+    // With the job window as the anchor, a box from the worker stays above
+    // it (its transient) without being modal to it; a hidden anchor (the
+    // window in the tray) takes no box with it; a file name that looks like
+    // markup is shown as it is.
+    void boxStaysAboveTheJobWindow_data() {
+        QTest::addColumn<bool>("anchorShown");
+        QTest::newRow("window shown") << true;
+        QTest::newRow("window in the tray") << false;
+    }
+    void boxStaysAboveTheJobWindow() {
+        QFETCH(bool, anchorShown);
+        QWidget jobWindow;
+        if (anchorShown) jobWindow.show();
+        platform::qt::SetMessageBoxAnchor(&jobWindow);
+        messages::ErrorBoxQt presenter;
+        std::atomic<bool> returned {false};
+        std::thread worker([&] {
+            presenter.ShowErrorBox("Error", "Error(3001): Unable to open the output file\r\n/o/<b>big</b>.sbk");
+            returned = true;
+        });
+        QWidget* parent = reinterpret_cast<QWidget*>(1);
+        bool nonModal = false, windowEnabled = false;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QMessageBox* box = OpenBox();
+            if (box == nullptr) return;
+            parent = box->parentWidget();
+            nonModal = box->windowModality() == Qt::NonModal;
+            windowEnabled = jobWindow.isEnabled();
+            format = box->textFormat();
+            poll.stop();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 10000);
+        worker.join();
+        platform::qt::SetMessageBoxAnchor(nullptr);
+        QCOMPARE(parent, anchorShown ? &jobWindow : nullptr);
+        QVERIFY(nonModal);
+        QVERIFY(windowEnabled);
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    // The job window goes while a box above it is open: the box goes with
+    // it and the worker waiting for it goes on.
+    void anchorDeletedWhileTheBoxIsOpen() {
+        auto* jobWindow = new QWidget;
+        jobWindow->show();
+        platform::qt::SetMessageBoxAnchor(jobWindow);
+        messages::ErrorBoxQt presenter;
+        std::atomic<bool> returned {false};
+        std::thread worker([&] {
+            presenter.ShowErrorBox("Error", "text");
+            returned = true;
+        });
+        // The box runs its own loop: the window goes from inside it.
+        bool sawBox = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (OpenBox() == nullptr) return;
+            sawBox = true;
+            poll.stop();
+            delete jobWindow;
+        });
+        poll.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 10000);
+        QVERIFY(sawBox);
+        worker.join();
+        QVERIFY(OpenBox() == nullptr);
     }
 };
 

@@ -1,11 +1,14 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QMimeData>
+#include <unistd.h>
 #include <QMessageBox>
 #include <QWebEngineView>
 
 #include "../../support/LocalHttpServer.h"
 #include "platform/qt/NetworkRead.h"
+#include "platform/qt/UrlOpener.h"
 #include "ui/banner/BannerDlg.h"
 #include "ui/banner/BannerFlag.h"
 #include "ui/banner/BannerPage.h"
@@ -24,9 +27,29 @@ struct ScriptedGenerator {
 
 class TestBanner : public QObject {
     Q_OBJECT
+    QList<QUrl> opened;
+
+    // The banner's home page: one link a row, each a block 250 x 20 at
+    // y = 20 * index, so a click at (10, 20 * index + 10) hits it.
+    static QByteArray LinkPage(const QStringList& links) {
+        QByteArray html = "<html><head><title>home</title><style>body{margin:0}a{position:absolute;left:0;"
+                          "width:250px;height:20px;display:block}</style></head><body>";
+        for (int i = 0; i < links.size(); ++i)
+            html += "<a style='top:" + QByteArray::number(20 * i) + "px' " + links[i].toUtf8() + ">link</a>";
+        return html + "</body></html>";
+    }
+
 private Q_SLOTS:
-    void init() { platform::qt::SetConnectedStateForTesting([] { return true; }); }
+    void init() {
+        platform::qt::SetConnectedStateForTesting([] { return true; });
+        opened.clear();
+        platform::qt::SetUrlOpenerForTesting([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
     void cleanup() {
+        platform::qt::SetUrlOpenerForTesting({});
         platform::qt::SetConnectedStateForTesting({});
         qunsetenv("SEALBROOK_BANNER_FLAG_URL");
         qunsetenv("SEALBROOK_BANNER_URL_TEMPLATE");
@@ -127,6 +150,115 @@ private Q_SLOTS:
         qunsetenv("SEALBROOK_BANNER_URL_TEMPLATE");
         QVERIFY(BannerPageUrl(10).toString().contains("10"));
         QCOMPARE(BannerPageUrl(10).scheme(), QString("https"));
+    }
+
+    // Where the banner goes when its page asks, against a local page on
+    // 127.0.0.1; "localhost" is the same server under another host name.
+    void navigation_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("staysAt");   // the banner's address afterwards
+        QTest::addColumn<QString>("opensOutside");  // what the desktop's browser gets
+        QTest::newRow("same-host link stays") << "href='/p12/other.html'" << "/p12/other.html" << "";
+        QTest::newRow("other host to the browser") << "href='http://localhost:PORT/elsewhere.html'" << "/p12/index.html"
+                                                   << "http://localhost:PORT/elsewhere.html";
+        QTest::newRow("new window to the browser") << "target='_blank' href='http://localhost:PORT/new.html'"
+                                                   << "/p12/index.html" << "http://localhost:PORT/new.html";
+        QTest::newRow("same-host new window to the browser") << "target='_blank' href='/p12/other.html'"
+                                                             << "/p12/index.html" << "BASE/p12/other.html";
+        QTest::newRow("file refused") << "href='file:///etc/hostname'" << "/p12/index.html" << "";
+        QTest::newRow("custom scheme refused") << "href='magnet:?xt=urn:btih:0000'" << "/p12/index.html" << "";
+        QTest::newRow("javascript going elsewhere refused")
+            << "href=\"javascript:location='http://localhost:PORT/js.html'\"" << "/p12/index.html" << "";
+    }
+    void navigation() {
+        QFETCH(QString, link);
+        QFETCH(QString, staysAt);
+        QFETCH(QString, opensOutside);
+        LocalHttpServer server;
+        const QString port = QString::number(server.url("/").port());
+        link.replace("PORT", port);
+        opensOutside.replace("PORT", port).replace("BASE", server.base());
+        server.setBody("/p12/index.html", LinkPage({link}));
+        const QByteArray plain = "<html><head><title>other</title></head><body>x</body></html>";
+        for (const char* path : {"/p12/other.html", "/elsewhere.html", "/new.html", "/js.html"}) server.setBody(path, plain);
+        QWidget owner;
+        owner.show();
+        CBannerDlg dlg(&owner, QUrl(server.base() + "/p12/index.html"));
+        QSignalSpy loaded(dlg.browser(), &QWebEngineView::loadFinished);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 30000);
+        QTRY_VERIFY(dlg.browser()->focusProxy() != nullptr);
+        QTest::qWait(300);
+        // Over the link, as a user's pointer comes, then the click.
+        QWidget* surface = dlg.browser()->focusProxy();
+        for (const QPoint at : {QPoint(14, 8), QPoint(10, 10)}) {
+            QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &move);
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        QTest::mouseClick(dlg.browser()->focusProxy(), Qt::LeftButton, {}, QPoint(10, 10));
+        if (!opensOutside.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 10000);
+        else if (staysAt != "/p12/index.html") QTRY_VERIFY_WITH_TIMEOUT(dlg.browser()->title() == "other", 10000);
+        else QTest::qWait(1500);
+        QCOMPARE(dlg.browser()->url().path(), staysAt);
+        QCOMPARE(opened.isEmpty() ? QString() : opened.first().toString(), opensOutside);
+        QVERIFY(opened.size() <= 1);
+        // The refresh goes back to the banner's own address.
+        if (staysAt != "/p12/index.html") {
+            dlg.browser()->Refresh();
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.browser()->url().path(), QString("/p12/index.html"), 10000);
+        }
+    }
+
+    // A script that sends the page elsewhere by itself: refused, and nothing
+    // reaches the desktop's browser.
+    void scriptRedirectIsRefused() {
+        LocalHttpServer server;
+        server.setBody("/p12/index.html",
+                       "<html><head><title>home</title></head><body><script>setTimeout(function(){location.href="
+                       "'http://localhost:" + QByteArray::number(server.url("/").port()) +
+                       "/away.html'},10)</script></body></html>");
+        server.setBody("/away.html", "<html><head><title>away</title></head></html>");
+        QWidget owner;
+        CBannerDlg dlg(&owner, QUrl(server.base() + "/p12/index.html"));
+        QSignalSpy loaded(dlg.browser(), &QWebEngineView::loadFinished);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 30000);
+        QTest::qWait(1000);
+        QCOMPARE(dlg.browser()->url().path(), QString("/p12/index.html"));
+        QCOMPARE(dlg.browser()->title(), QString("home"));
+        QVERIFY(opened.isEmpty());
+    }
+
+    // Nothing dropped on the banner is taken; a dropped file's address would
+    // be refused anyway.
+    void dropsAreRefused() {
+        QWidget owner;
+        CBannerDlg dlg(&owner, QUrl("http://127.0.0.1:1/p12/index.html"));
+        dlg.show();
+        QVERIFY(!dlg.browser()->acceptDrops());
+        QTRY_VERIFY(dlg.browser()->focusProxy() != nullptr);
+        QWidget* surface = dlg.browser()->focusProxy();
+        QVERIFY(!surface->acceptDrops());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/etc/hostname")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!dlg.browser()->silentPage()->IsOnSite(QUrl::fromLocalFile("/etc/hostname")));
+    }
+
+    // As root the banner never runs: the web engine would refuse to start
+    // without its sandbox.
+    void notAsRoot() {
+        SetRunningAsRootForTesting([] { return true; });
+        QVERIFY(!BannerMayRun());
+        SetRunningAsRootForTesting([] { return false; });
+        QVERIFY(BannerMayRun());
+        SetRunningAsRootForTesting({});
+        QCOMPARE(BannerMayRun(), ::geteuid() != 0);
     }
 
     // The banner loads its page, stands 5 pixels right of its owner at the

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "messages/Catalogue.h"
@@ -56,6 +57,12 @@ private Q_SLOTS:
     void doubleClickOnFolderOpensChooser_data();
     void doubleClickOnFolderOpensChooser();
     void cancelledChooserLeavesFolder();
+    void typedFolder_data();
+    void typedFolder();
+    void folderNotUtf8KeepsItsBytes();
+    void missingFolder_data();
+    void missingFolder();
+    void longerPasteIsRefusedWhole();
     void dragBand_data();
     void dragBand();
     void dragBandBounds_data();
@@ -80,6 +87,7 @@ private:
     CPasswordDlg* dialog = nullptr;
     QList<ChooserCall> chooserCalls;
     QString chooserAnswer;
+    QStringList checkedFolders;
 };
 
 void TestPasswordDlg::initTestCase() { messages::SetErrorBoxPresenter(&errors); }
@@ -89,6 +97,7 @@ void TestPasswordDlg::init() {
     errors.boxes.clear();
     chooserCalls.clear();
     chooserAnswer.clear();
+    checkedFolders.clear();
     makeDialog({"SealbrookEx", "-e", "/home/user/docs/report.pdf", "/home/user/other.txt"});
 }
 
@@ -98,6 +107,11 @@ void TestPasswordDlg::makeDialog(const std::vector<std::string>& arguments) {
     dialog->setFolderChooser([this](QWidget* parent, const QString& title, const QString& startFolder) {
         chooserCalls.append({parent, title, startFolder});
         return chooserAnswer;
+    });
+    // The folders of these tests need not exist; the check has tests of its own.
+    dialog->setFolderCheck([this](QWidget*, const std::string& folder) {
+        checkedFolders.append(QString::fromStdString(folder));
+        return true;
     });
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -309,10 +323,114 @@ void TestPasswordDlg::cancelledChooserLeavesFolder() {
     QTest::mouseDClick(folderField(), Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(chooserCalls.size(), 1);
     QCOMPARE(folderField()->text(), QStringLiteral("/typed/by/hand"));
-    // A folder typed by hand is taken as typed, without a separator added.
+    // The field names a folder: the separator is added.
     QTest::keyClicks(passwordField(), QStringLiteral("pw"));
     QTest::keyClick(passwordField(), Qt::Key_Return);
-    QCOMPARE(dialog->chosenOutputFolder(), QStringLiteral("/typed/by/hand"));
+    QCOMPARE(dialog->chosenOutputFolder(), QStringLiteral("/typed/by/hand/"));
+}
+
+// What the user leaves in the folder field, and the folder the job gets.
+void TestPasswordDlg::typedFolder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("without separator") << "/home/u/out" << "/home/u/out/";
+    QTest::newRow("with separator") << "/home/u/out/" << "/home/u/out/";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("relative") << "out" << "out/";
+    QTest::newRow("Korean") << "/home/u/결과" << "/home/u/결과/";
+    QTest::newRow("blank inside") << "/home/u/my out" << "/home/u/my out/";
+}
+
+void TestPasswordDlg::typedFolder() {
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    folderField()->setText(typed);
+    QTest::keyClicks(passwordField(), QStringLiteral("pw"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->chosenOutputFolder(), folder);
+    QCOMPARE(QString::fromStdString(dialog->chosenOutputPath()), folder);
+    QCOMPARE(checkedFolders, QStringList {folder});
+}
+
+// A folder named under another code page (EUC-KR bytes here): the field
+// cannot show the bytes, but the job gets them unchanged while the field
+// is left as it was; a changed field is taken as typed.
+void TestPasswordDlg::folderNotUtf8KeepsItsBytes() {
+    const std::string input = "/data/\xb9\xae\xbc\xad/report.pdf";
+    makeDialog({"SealbrookEx", "-e", input});
+    QTest::keyClicks(passwordField(), QStringLiteral("pw"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->chosenOutputPath(), std::string("/data/\xb9\xae\xbc\xad/"));
+
+    makeDialog({"SealbrookEx", "-e", input});
+    folderField()->setText(QStringLiteral("/data/other"));
+    QTest::keyClicks(passwordField(), QStringLiteral("pw"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(dialog->chosenOutputPath(), std::string("/data/other/"));
+}
+
+// A folder that does not exist: one question; Yes creates it and goes on,
+// No goes back to the field; a file in the way is refused with a box.
+void TestPasswordDlg::missingFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("exists") << "." << true << true << 0 << 0;
+    QTest::newRow("missing, Yes") << "new/deeper" << true << true << 1 << 0;
+    QTest::newRow("missing, No") << "new/deeper" << false << false << 1 << 0;
+    QTest::newRow("a file") << "file" << true << false << 0 << 1;
+    QTest::newRow("under a file") << "file/sub" << true << false << 1 << 1;
+}
+
+void TestPasswordDlg::missingFolder() {
+    QFETCH(QString, name);
+    QFETCH(bool, answer);
+    QFETCH(bool, accepted);
+    QFETCH(int, questions);
+    QFETCH(int, boxes);
+    QTemporaryDir root;
+    QFile file(root.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList asked;
+    dialog->setFolderCheck([&](QWidget* owner, const std::string& folder) {
+        return CPasswordDlg::CheckOutputFolder(owner, folder, [&](QWidget* parent, const QString&, const QString& text) {
+            asked.append(text);
+            return parent == dialog && answer;
+        });
+    });
+    const QString folder = QDir::cleanPath(root.filePath(name));
+    folderField()->setText(folder);
+    QTest::keyClicks(passwordField(), QStringLiteral("pw"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(asked.size(), questions);
+    if (questions > 0) QVERIFY2(asked[0].contains(folder + "/ "), qPrintable(asked[0]));
+    QCOMPARE(int(errors.boxes.size()), boxes);
+    QCOMPARE(dialog->result() == QDialog::Accepted && !dialog->isVisible(), accepted);
+    QCOMPARE(QFileInfo(folder).isDir(), accepted);
+    if (!accepted) {
+        QVERIFY(dialog->isVisible());
+        QVERIFY(folderField()->hasFocus());
+        // The password stays to try again.
+        QCOMPARE(passwordField()->text(), QStringLiteral("pw"));
+    }
+}
+
+// The field holds 128 characters; a longer paste is refused whole, never cut.
+void TestPasswordDlg::longerPasteIsRefusedWhole() {
+    passwordField()->insert(QStringLiteral("abc"));
+    passwordField()->insert(QString(126, u'k'));
+    QCOMPARE(passwordField()->text(), QStringLiteral("abc"));
+    passwordField()->insert(QString(125, u'k'));
+    QCOMPARE(passwordField()->text(), QStringLiteral("abc") + QString(125, u'k'));
+    QTest::keyClicks(passwordField(), QStringLiteral("xy"));
+    QCOMPARE(passwordField()->text().size(), 128);
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(handedOver(), "abc" + std::string(125, 'k'));
 }
 
 void TestPasswordDlg::dragBand_data() {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <atomic>
 #include <semaphore>
 
@@ -130,6 +131,7 @@ private Q_SLOTS:
         jobwindow::SetQuestionBox(&questions);
         messages::SetErrorBoxPresenter(&errors);
         CProcessDlg::SetTrayAvailableForTesting({});
+        CProcessDlg::SetTraySendsDoubleClicksForTesting({});
     }
 
     void cleanup() {
@@ -464,6 +466,38 @@ private Q_SLOTS:
         QCOMPARE(CellText(w, 0, 3), QString(QChar(0x221E)));
     }
 
+    // "[*]" in a file name is shown in the title, not taken for Qt's
+    // modified mark; the key set-up at the start is named in the title and
+    // in the first file's state until that file starts.
+    void titleKeepsBracketStarAndNamesTheKeySetUp() {
+        writeFile("a[*]b.txt", 10);
+        writeFile("c.txt", 10);
+        CProcessDlg* w = openWindow("-e", {"a[*]b.txt", "c.txt"});
+        std::binary_semaphore shown {0};
+        std::binary_semaphore go {0};
+        QThread* worker = StartScriptedWorker(w, [&, w] {
+            w->ReportPreparingKey();
+            shown.release();
+            go.acquire();
+            w->ReportFileStarted(0);
+            engine::ProgressReport report;
+            report.row = 0;
+            report.fileName = "a[*]b.txt";
+            report.fileIndex = 1;
+            report.fileCount = 2;
+            report.overallPercent = 3;
+            w->ReportProgress(report);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return shown.try_acquire(); }, 10000));
+        QCOMPARE(w->windowHandle()->title(), QString("Key setup"));
+        QCOMPARE(CellText(w, 0, 5), QString("Key setup"));
+        QCOMPARE(CellText(w, 1, 5), QString("Wait"));
+        go.release();
+        QTRY_VERIFY(worker->isFinished());
+        QCOMPARE(w->windowHandle()->title(), QString("3% a[*]b.txt(1/2)"));
+        QCOMPARE(CellText(w, 0, 5), QString("Processing"));
+    }
+
     void skippedFileCountsAsComplete() {
         for (const char* name : {"a", "b", "c", "d"}) writeFile(name, 10);
         CProcessDlg* w = openWindow("-e", {"a", "b", "c", "d"});
@@ -564,6 +598,7 @@ private Q_SLOTS:
         QString text, yesText, noText;
         Qt::WindowModality modality = Qt::NonModal;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
         QWidget* parent = nullptr;
         auto* poll = new QTimer(this);
         poll->setInterval(10);
@@ -572,6 +607,7 @@ private Q_SLOTS:
             if (box == nullptr || !box->isVisible()) return;
             poll->stop();
             text = box->text();
+            format = box->textFormat();
             icon = box->icon();
             modality = box->windowModality();
             parent = box->parentWidget();
@@ -581,7 +617,8 @@ private Q_SLOTS:
         });
         poll->start();
         std::atomic<int> got {-1};
-        QThread* worker = StartScriptedWorker(w, [w, &got] { got = w->AskOverwrite("a.sbk") ? 1 : 0; });
+        // A name that looks like markup is shown as it is.
+        QThread* worker = StartScriptedWorker(w, [w, &got] { got = w->AskOverwrite("<b>a</b>.sbk") ? 1 : 0; });
         QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
         delete poll;
         QCOMPARE(got.load(), 1);
@@ -591,32 +628,63 @@ private Q_SLOTS:
         QCOMPARE(yesText, yes);
         QCOMPARE(noText, no);
         QVERIFY(!text.contains('\r'));
-        QCOMPARE(text, QString::fromStdString(messages::LoadMessage(29, std::string("a.sbk"))).replace("\r\n", "\n"));
+        QCOMPARE(text, QString::fromStdString(messages::LoadMessage(29, std::string("<b>a</b>.sbk"))).replace("\r\n", "\n"));
+        QCOMPARE(format, Qt::PlainText);
         QVERIFY(w->findChild<QMessageBox*>() == nullptr);
     }
 
-    // After a header click the rows show other files; the worker's updates
-    // still go to the row positions.
-    void updatesGoToRowPositionsAfterSorting() {
+    // The user sorts while the job runs: every update stays with its file,
+    // wherever that file's row now sits.
+    void updatesFollowTheirFileWhenSortedDuringTheJob() {
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(name, 10);
         CProcessDlg* w = openWindow("-e", {"a.txt", "b.txt", "c.txt"});
-        // By name, until the order is reversed.
+        const auto rowOf = [w](const QString& name) {
+            for (int r = 0; r < w->fileList->GetItemCount(); ++r)
+                if (CellText(w, r, 1) == name) return r;
+            return -1;
+        };
+        std::binary_semaphore sorted {0};
+        std::binary_semaphore started {0};
+        QThread* worker = StartScriptedWorker(w, [&, w] {
+            w->ReportFileStarted(0);
+            w->SetRowProgress(0, 40);
+            started.release();
+            sorted.acquire();
+            // Input 0 (a.txt) is now at the bottom, input 2 (c.txt) on top.
+            w->SetRowProgress(0, 100);
+            w->ReportFileCompleted(0);
+            w->ReportFileStarted(1);
+            engine::PERROR_TYPES_T failure {};
+            failure.code = engine::code::OUTPUT_CREATE;
+            failure.path = "b.txt";
+            w->ReportFileFailed(1, failure);
+            engine::ProgressReport report;
+            report.row = 2;
+            report.filePercent = 55;
+            report.estimate = {0, 0, 7};
+            w->ReportProgress(report);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return started.try_acquire(); }, 10000));
+        // By name, descending.
         w->fileList->OnColumnClick(1);
         if (CellText(w, 0, 1) != "c.txt") w->fileList->OnColumnClick(1);
-        QCOMPARE(CellText(w, 0, 1), QString("c.txt"));
-        QThread* worker = StartScriptedWorker(w, [w] {
-            w->ReportFileStarted(0);
-            w->SetRowProgress(0, 70);
-            w->ReportFileCompleted(2);
-        });
+        QCOMPARE(rowOf("c.txt"), 0);
+        QCOMPARE(rowOf("a.txt"), 2);
+        QCOMPARE(BarOf(w, 2), 40u);
+        sorted.release();
         QTRY_VERIFY(worker->isFinished());
-        QCOMPARE(CellText(w, 0, 1), QString("c.txt"));
-        QCOMPARE(CellText(w, 0, 5), QString("Processing"));
-        QCOMPARE(BarOf(w, 0), 70u);
-        QCOMPARE(CellText(w, 2, 1), QString("a.txt"));
-        QCOMPARE(CellText(w, 2, 5), QString("Complete"));
-        QCOMPARE(BarOf(w, 2), 0u);
-        // Rows that do not exist are not created.
+        QCOMPARE(CellText(w, rowOf("a.txt"), 5), QString("Complete"));
+        QCOMPARE(BarOf(w, rowOf("a.txt")), 100u);
+        QCOMPARE(CellText(w, rowOf("b.txt"), 5), QString("Failure"));
+        QCOMPARE(CellText(w, rowOf("c.txt"), 5), QString("Wait"));
+        QCOMPARE(BarOf(w, rowOf("c.txt")), 55u);
+        QCOMPARE(CellText(w, rowOf("c.txt"), 3), QString("00 : 00 : 07"));
+        // Sorted back by number: the rows line up with the inputs again.
+        w->fileList->OnColumnClick(0);
+        if (CellText(w, 0, 1) != "a.txt") w->fileList->OnColumnClick(0);
+        QCOMPARE(CellText(w, 0, 5), QString("Complete"));
+        QCOMPARE(CellText(w, 1, 5), QString("Failure"));
+        // Inputs without a row are not created.
         w->SetRowProgress(7, 50);
         QCOMPARE(w->fileList->GetItemCount(), 3);
         QVERIFY(w->fileList->cells.find({7, 4}) == w->fileList->cells.end());
@@ -748,8 +816,9 @@ private Q_SLOTS:
                 if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) errorBox = box;
             if (errorBox == nullptr) return;
             poll->stop();
-            boxWasOwnerless = errorBox->parentWidget() == nullptr;
-            // The window is usable while the owner-less box is open.
+            // Kept above the job window, but not modal to it.
+            boxWasOwnerless = errorBox->parentWidget() == w && errorBox->windowModality() == Qt::NonModal;
+            // The window is usable while the box is open.
             QTest::mouseClick(w->cancelButton, Qt::LeftButton);
             QCoreApplication::processEvents();
             windowStayedWhileBoxOpen = !window.isNull() && w->isVisible() && w->isClosing();
@@ -801,7 +870,8 @@ private Q_SLOTS:
             w->OnTrayNotify(QSystemTrayIcon::Context);
             QCOMPARE(texts, (QStringList {"Sealbrook 2.4", "About", "-", "Exit"}));
         }
-        QCOMPARE(destroyedSpy.count(), 1);
+        // The tray's command runs once its signal has returned.
+        QTRY_COMPARE(destroyedSpy.count(), 1);
         QVERIFY(questions.asked.isEmpty());
         QTRY_VERIFY(window.isNull());
     }
@@ -834,7 +904,7 @@ private Q_SLOTS:
             WhenMenuOpens([&](QMenu* menu) { ChooseMenuItem(menu, "Exit"); });
             w->OnTrayNotify(QSystemTrayIcon::Context);
         }
-        QCOMPARE(questions.asked.size(), 1);
+        QTRY_COMPARE(questions.asked.size(), 1);
         QCOMPARE(questions.asked[0].text, Message(23));
         QVERIFY(!window.isNull());
         QVERIFY(!w->cancelRequested.IsSet());
@@ -998,10 +1068,12 @@ private Q_SLOTS:
         step.release();
         QTRY_VERIFY(worker->isFinished());
         QCOMPARE(w->trayIcon->toolTip(), jobwindow::TrayTipText(engine::FinishedTrayTip(endId)));
-        w->OnTrayNotify(QSystemTrayIcon::Trigger);  // ignored
+        CProcessDlg::SetTraySendsDoubleClicksForTesting([] { return true; });
+        w->OnTrayNotify(QSystemTrayIcon::Trigger);  // ignored where double clicks come
+        QCoreApplication::processEvents();
         QVERIFY(!w->isVisible());
         w->OnTrayNotify(QSystemTrayIcon::DoubleClick);
-        QVERIFY(w->isVisible());
+        QTRY_VERIFY(w->isVisible());
         QCOMPARE(w->trayIconShown, 0);
         QVERIFY(!w->trayIcon->isVisible());
 
@@ -1013,6 +1085,66 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         w->UpdateTrayTip("dropped");
         QVERIFY(w->trayIcon->toolTip() != QString("dropped"));
+    }
+
+    // The icon's real activation signal: a click restores where the tray
+    // sends no double clicks; a double click restores everywhere; nothing
+    // happens inside the signal itself (the icon must outlive it).
+    void trayActivation_data() {
+        QTest::addColumn<bool>("doubleClicks");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("embedded tray, click") << true << int(QSystemTrayIcon::Trigger) << false;
+        QTest::newRow("embedded tray, double click") << true << int(QSystemTrayIcon::DoubleClick) << true;
+        QTest::newRow("notifier host, click") << false << int(QSystemTrayIcon::Trigger) << true;
+        QTest::newRow("middle click") << false << int(QSystemTrayIcon::MiddleClick) << false;
+    }
+    void trayActivation() {
+        QFETCH(bool, doubleClicks);
+        QFETCH(int, reason);
+        QFETCH(bool, restores);
+        CProcessDlg::SetTrayAvailableForTesting([] { return true; });
+        CProcessDlg::SetTraySendsDoubleClicksForTesting([doubleClicks] { return doubleClicks; });
+        writeFile("a", 10);
+        CProcessDlg* w = openWindow("-e", {"a"});
+        QTest::mouseClick(w->trayButton, Qt::LeftButton);
+        QSystemTrayIcon* icon = w->trayIcon;
+        bool visibleInSignal = true;
+        bool iconShownInSignal = false;
+        QObject::connect(icon, &QSystemTrayIcon::activated, w, [&] {
+            visibleInSignal = w->isVisible();
+            iconShownInSignal = icon->isVisible();
+        });
+        Q_EMIT icon->activated(QSystemTrayIcon::ActivationReason(reason));
+        QVERIFY(!visibleInSignal);
+        QVERIFY(iconShownInSignal);
+        QVERIFY(!w->isVisible());
+        QVERIFY(icon->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(w->isVisible(), restores);
+        QCOMPARE(icon->isVisible(), !restores);
+    }
+
+    // Exit from the tray menu after the job: the window and the icon go, the
+    // icon only once its signal has returned.
+    void trayExitThroughTheMenu() {
+        CProcessDlg::SetTrayAvailableForTesting([] { return true; });
+        writeFile("a", 10);
+        CProcessDlg* w = openWindow("-e", {"a"});
+        QThread* worker = StartScriptedWorker(w, [] {});
+        QTRY_VERIFY(worker->isFinished());
+        QTest::mouseClick(w->trayButton, Qt::LeftButton);
+        QPointer<QSystemTrayIcon> icon = w->trayIcon;
+        bool iconAliveAfterMenu = false;
+        WhenMenuOpens([](QMenu* menu) { ChooseMenuItem(menu, "Exit"); });
+        QObject::connect(icon, &QSystemTrayIcon::activated, w, [&] { iconAliveAfterMenu = !icon.isNull(); },
+                         Qt::DirectConnection);
+        Q_EMIT icon->activated(QSystemTrayIcon::Context);
+        QVERIFY(iconAliveAfterMenu);
+        QVERIFY(!icon.isNull());
+        QTRY_VERIFY(window.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(icon.isNull());
     }
 
     void trayMenuInKorean() {
@@ -1029,7 +1161,7 @@ private Q_SLOTS:
         w->OnTrayNotify(QSystemTrayIcon::Context);
         QCOMPARE(texts, (QStringList {"Sealbrook 2.4", QString::fromUtf8("정보"), "-", QString::fromUtf8("종료")}));
         // The first item restores.
-        QVERIFY(w->isVisible());
+        QTRY_VERIFY(w->isVisible());
         QCOMPARE(w->trayIconShown, 0);
     }
 
