@@ -18,8 +18,9 @@ constexpr int EXIT_USAGE = 2;
 
 int Usage(QTextStream& out) {
     out << "usage: sealbrook-integration install|uninstall\n"
-           "  install    registers Sealbrook with the file managers of this user\n"
-           "  uninstall  removes that registration\n";
+           "  install     registers Sealbrook with the file managers of this user\n"
+           "  uninstall   removes that registration\n"
+           "  -h, --help  show this text\n";
     out.flush();
     return EXIT_USAGE;
 }
