@@ -27,6 +27,12 @@ QStringList ExpectedFiles() {
         "share/nemo/actions/sealbrook-encrypt-mail.nemo_action",
         "share/nemo/actions/sealbrook-decrypt.nemo_action",
         "share/nemo/actions/sealbrook-mail.nemo_action",
+        "share/man/man1/sealbrook.1.gz",
+        "share/man/man1/SealbrookEx.1.gz",
+        "share/man/man1/sealbrook-integration.1.gz",
+        "share/bash-completion/completions/sealbrook",
+        "share/zsh/site-functions/_sealbrook",
+        "share/metainfo/org.example.Sealbrook.metainfo.xml",
     };
     for (const QString& size : kIconSizes) {
         const QString dir = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
