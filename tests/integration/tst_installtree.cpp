@@ -33,6 +33,8 @@ QStringList ExpectedFiles() {
         "share/bash-completion/completions/sealbrook",
         "share/zsh/site-functions/_sealbrook",
         "share/metainfo/org.example.Sealbrook.metainfo.xml",
+        "share/doc/sealbrook/copyright",
+        "share/doc/sealbrook/changelog.gz",
     };
     for (const QString& size : kIconSizes) {
         const QString dir = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
