@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   python3 python3-cryptography
-  groff-base appstream
+  groff-base appstream lintian
   clang-14 libclang-rt-14-dev
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a release build of its own, in
-# build-deb/, and prints the package's path:
+# build-deb/, and prints the package's path (the build's progress goes to
+# the error output, so that a caller can take the path from the output):
 #
 #   tools/make-deb.sh                  build-deb/sealbrook_VERSION_ARCH.deb
 #   tools/make-deb.sh --build-dir DIR  the build (and the package) in DIR
@@ -36,8 +37,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 cmake -S . -B "$build_dir" "${generator[@]}" "${launcher[@]}" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_UNITY_BUILD=ON \
-      -DSEALBROOK_BUILD_TESTS=OFF -DSEALBROOK_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"
+      -DSEALBROOK_BUILD_TESTS=OFF -DSEALBROOK_BUILD_BENCH=OFF >&2
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" >&2
 rm -f "$build_dir"/sealbrook_*.deb
-(cd "$build_dir" && cpack -G DEB >/dev/null)
-ls "$PWD/$build_dir"/sealbrook_*.deb
+(cd "$build_dir" && cpack -G DEB >&2)
+(cd "$build_dir" && ls "$PWD"/sealbrook_*.deb)

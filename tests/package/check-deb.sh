@@ -3,7 +3,7 @@
 # checks it without installing it: the control fields, no maintainer
 # scripts, every file in place under /usr and nothing elsewhere, no
 # generated cache, no path of the build inside, the programs running from
-# an extracted copy, and lintian's verdict when lintian is there.
+# an extracted copy, the AppStream metadata valid, and no lintian error.
 #
 #   tests/package/check-deb.sh [PACKAGE.deb]
 set -euo pipefail
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 if [ $# -ge 1 ]; then
   deb=$1
 else
-  deb=$(tools/make-deb.sh | tail -n 1)
+  deb=$(tools/make-deb.sh)
 fi
 [ -f "$deb" ] || { echo "check-deb: no package at '$deb'" >&2; exit 1; }
 
@@ -78,18 +78,17 @@ grep -q "exec '/usr/lib/sealbrook/SealbrookEx'" "$root/fs/usr/bin/SealbrookEx" |
 for program in usr/bin/sealbrook usr/lib/sealbrook/SealbrookEx usr/lib/sealbrook/Update; do
   ! readelf -S "$root/fs/$program" | grep -q '\.symtab' || fail "$program is not stripped"
 done
-"$root/fs/usr/bin/sealbrook" --help | grep -q '^Usage: sealbrook encrypt' || fail "sealbrook --help does not run"
-"$root/fs/usr/bin/sealbrook-integration" --help | grep -q '^usage: sealbrook-integration' ||
-  fail "sealbrook-integration --help does not run"
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$root"/fs/usr/share/metainfo/*.metainfo.xml >/dev/null || fail "the metainfo does not validate"
-fi
+help=$(LC_ALL=C "$root/fs/usr/bin/sealbrook" --help) || true
+[[ $help == "Usage: sealbrook encrypt"* ]] || fail "sealbrook --help does not run"
+help=$(LC_ALL=C "$root/fs/usr/bin/sealbrook-integration" --help) || true
+[[ $help == "usage: sealbrook-integration"* ]] || fail "sealbrook-integration --help does not run"
+appstreamcli validate --no-net "$root"/fs/usr/share/metainfo/*.metainfo.xml >/dev/null || fail "the metainfo does not validate"
 
 if command -v lintian >/dev/null; then
-  # Errors fail the check; the warnings kept are listed in packaging/lintian.md.
+  # Errors fail the check; its warnings are printed.
   lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 else
-  echo "check-deb: lintian is not installed, its checks are skipped"
+  fail "lintian is missing (tools/install-deps.sh installs it)"
 fi
 
 if [ "$failures" -ne 0 ]; then
