@@ -3,6 +3,7 @@
 
 #include "SealbrookEx/SwitchTable.h"
 #include "SealbrookEx/SealbrookExApp.h"
+#include "platform/qt/QtTranslations.h"
 
 int main(int argc, char** argv) {
     // A rejected command line ends the program silently: no window, no
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     // before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     CSealbrookExApp application(argc, argv, std::move(commandLine));
+    platform::qt::InstallQtTranslations();
     return application.Run();
 }

@@ -7,11 +7,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libssl-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
-  qt6-qpa-plugins
+  qt6-qpa-plugins qt6-translations-l10n
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   python3 python3-cryptography
+  groff-base appstream lintian
   clang-14 libclang-rt-14-dev
 )
 

@@ -2,10 +2,12 @@
 // the download page when a newer one exists. Takes no arguments.
 #include <cstdlib>
 
+#include "platform/qt/QtTranslations.h"
 #include "update/UpdateApp.h"
 
 int main(int argc, char** argv) {
     update::CUpdateApp app(argc, argv);
+    platform::qt::InstallQtTranslations();
     // Lets automated runs skip the start-up wait; users never set it.
     if (!qEnvironmentVariableIsEmpty("SEALBROOK_UPDATE_NO_WAIT")) app.SetWaitForTesting([](auto) {});
     return app.InitInstance() ? app.exec() : EXIT_SUCCESS;

@@ -27,6 +27,14 @@ QStringList ExpectedFiles() {
         "share/nemo/actions/sealbrook-2-encrypt-mail.nemo_action",
         "share/nemo/actions/sealbrook-3-decrypt.nemo_action",
         "share/nemo/actions/sealbrook-4-mail.nemo_action",
+        "share/man/man1/sealbrook.1.gz",
+        "share/man/man1/SealbrookEx.1.gz",
+        "share/man/man1/sealbrook-integration.1.gz",
+        "share/bash-completion/completions/sealbrook",
+        "share/zsh/site-functions/_sealbrook",
+        "share/metainfo/org.example.Sealbrook.metainfo.xml",
+        "share/doc/sealbrook/copyright",
+        "share/doc/sealbrook/changelog.gz",
     };
     for (const QString& size : kIconSizes) {
         const QString dir = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
