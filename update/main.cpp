@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "update/UpdateApp.h"
+#include "platform/SecretMemory.h"
 
 int main(int argc, char** argv) {
+    // A crash must not leave the password or a key in a core file.
+    platform::DisableCoreDumps();
     update::CUpdateApp app(argc, argv);
     // Lets automated runs skip the start-up wait; users never set it.
     if (!qEnvironmentVariableIsEmpty("SEALBROOK_UPDATE_NO_WAIT")) app.SetWaitForTesting([](auto) {});

@@ -92,7 +92,12 @@ fuzz_one() {
   [ -n "$runs" ] && limit+=(-runs="$runs")
   echo "== $t: fuzzing (${seconds}s${runs:+, at most $runs runs})"
   local result=ok status=0
-  if ! "$program" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=25 -rss_limit_mb=2048 \
+  # The reader target's runs are short: a smaller quarantine (use after free
+  # is still found within 16 MiB of frees) and no malloc fill keep them from
+  # spending most of their time on fresh pages.
+  local asan=$ASAN_OPTIONS
+  [ "$t" = reader ] && asan="$ASAN_OPTIONS:quarantine_size_mb=16:max_malloc_fill_size=0"
+  if ! ASAN_OPTIONS=$asan "$program" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=25 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$fuzz_dir/seeds/$t" >"$log" 2>&1; then
     result=FINDING
     status=1
