@@ -117,7 +117,7 @@ int SweepStalePartials(const std::string& folder) {
         if (!IsTemporaryName(name)) continue;
         struct stat named {};
         if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-            named.st_uid != ::getuid())
+            named.st_uid != ::geteuid())
             continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
