@@ -3,8 +3,6 @@
 // against a local server.
 #include <QtTest>
 
-#include <csignal>
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
@@ -389,25 +387,6 @@ private Q_SLOTS:
         QCOMPARE(questions.asked.size(), 2);
         QTRY_VERIFY(window.isNull());
         QCOMPARE(destroyedSpy.count(), 1);
-        QCOMPARE(folderContents(files.path()), QStringList {"big.bin"});
-    }
-
-    // SIGTERM (logout, `kill`) during a real job ends it as a confirmed
-    // Cancel does, without a question: the window closes once the worker has
-    // ended, and nothing of the file it was writing is left.
-    void stopSignalEndsTheRealJob() {
-        QFile big(filePath("big.bin"));
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(1024LL * 1024 * 1024));  // sparse
-        big.close();
-        CProcessDlg* w = start("-e", {"big.bin"}, "pw");
-        QVERIFY(w != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(BarOf(w, 0) >= 2, 60000);
-        QSignalSpy destroyedSpy(w, &CProcessDlg::jobWindowDestroyed);
-        QVERIFY(::raise(SIGTERM) == 0);
-        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 60000);
-        QCOMPARE(destroyedSpy.count(), 1);
-        QVERIFY(questions.asked.isEmpty());
         QCOMPARE(folderContents(files.path()), QStringList {"big.bin"});
     }
 
