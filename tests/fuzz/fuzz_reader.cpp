@@ -76,10 +76,11 @@ public:
 
         FUZZ_CHECK(::ftruncate(memory_, 0) == 0);
         FUZZ_CHECK(::pwrite(memory_, container.data(), container.size(), 0) == static_cast<ssize_t>(container.size()));
-        engine::BufferedFile in;
-        FUZZ_CHECK(in.OpenRead(path_));
+        // One stream for every run: its large buffer is allocated once.
+        FUZZ_CHECK(in_.OpenRead(path_));
         Bytes plain;
-        const std::uint32_t code = Read(keys, in, wholeRuns, plain);
+        const std::uint32_t code = Read(keys, in_, wholeRuns, plain);
+        in_.Close();
         FUZZ_CHECK_MSG(code == expected.code,
                        "reader " + std::to_string(code) + ", reference " + std::to_string(expected.code));
         if (code == 0) FUZZ_CHECK(plain == expected.plain);
@@ -166,6 +167,7 @@ private:
     std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<engine::DecryptionKeys>> keys_;
     fuzzsupport::ContainerReference reference_;
     engine::SecretArray<engine::DECRYPT_BUFFER_SIZE> chunk_;
+    engine::BufferedFile in_;
     int memory_ = -1;
     std::string path_;
 };
