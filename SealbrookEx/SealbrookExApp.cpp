@@ -1,7 +1,9 @@
 #include "SealbrookEx/SealbrookExApp.h"
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include "SealbrookEx/RunJobThread.h"
 #include "resources/Pictures.h"
@@ -18,6 +20,34 @@ CSealbrookExApp::CSealbrookExApp(int& argc, char** argv, engine::CommandLine com
     // window sits in the tray must not.
     setQuitOnLastWindowClosed(false);
     messages::SetErrorBoxPresenter(&errorBox_);
+    connect(&stopSignals_, &StopSignals::stopRequested, this, &CSealbrookExApp::OnStopSignal);
+}
+
+void CSealbrookExApp::OnStopSignal() {
+    if (jobWindow_ != nullptr) {
+        // As a confirmed Cancel: the flag first, then the worker released
+        // from a question.
+        jobWindow_->cancelRequested.Set();
+        jobWindow_->pauseRequested.Clear();
+    }
+    FinishAfterStop();
+}
+
+void CSealbrookExApp::FinishAfterStop() {
+    // A box the worker waits for (an error, the overwrite question) is
+    // dismissed as by its Cancel or No: the worker then sees the cancel.
+    for (QWidget* widget : topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && widget != static_cast<QWidget*>(jobWindow_.data()) && dialog->isVisible()) dialog->reject();
+    }
+    if (jobWindow_ == nullptr) {
+        exit(128 + stopSignals_.Received());
+        return;
+    }
+    // The window goes once the worker has ended, and Run's loop with it;
+    // until then any box the worker raises is dismissed too.
+    jobWindow_->CloseJobWindow();
+    QTimer::singleShot(20, this, &CSealbrookExApp::FinishAfterStop);
 }
 
 CSealbrookExApp::~CSealbrookExApp() { messages::SetErrorBoxPresenter(nullptr); }
@@ -61,10 +91,10 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
 }
 
 int CSealbrookExApp::Run() {
-    if (!InitInstance()) return 0;
+    if (!InitInstance()) return stopSignals_.Received() != 0 ? 128 + stopSignals_.Received() : 0;
     connect(jobWindow_, &CProcessDlg::jobWindowDestroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
     const int status = exec();
     // The window's own deletion was queued just before the loop ended.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return status;
+    return stopSignals_.Received() != 0 ? 128 + stopSignals_.Received() : status;
 }

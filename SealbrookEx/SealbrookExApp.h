@@ -6,6 +6,7 @@
 #include "messages/qt/ErrorBoxQt.h"
 #include "engine/jobs/JobOptions.h"
 #include "ui/jobwindow/ProcessDlg.h"
+#include "SealbrookEx/StopSignals.h"
 
 
 // The program: asks for the password and the output folder, opens the job
@@ -27,6 +28,7 @@ public:
     bool InitInstance(const engine::CommandLine& commandLine);
 
     // InitInstance, then the event loop until the job window is destroyed.
+    // 128 + the signal's number when a stop signal ended the program.
     int Run();
 
     CProcessDlg* jobWindow() const { return jobWindow_; }
@@ -36,6 +38,12 @@ public:
     void SetJobOptions(const engine::JobOptions& options) { jobOptions_ = options; }
 
 private:
+    // A stop signal: cancel the job, dismiss open boxes, end once the
+    // worker has finished.
+    void OnStopSignal();
+    void FinishAfterStop();
+
+    StopSignals stopSignals_;
     engine::CommandLine commandLine_;
     engine::JobOptions jobOptions_;
     messages::ErrorBoxQt errorBox_;

@@ -4,8 +4,11 @@
 #include "SealbrookEx/SwitchTable.h"
 #include "SealbrookEx/SealbrookExApp.h"
 #include "platform/qt/QtTranslations.h"
+#include "platform/SecretMemory.h"
 
 int main(int argc, char** argv) {
+    // A crash must not leave the password or a key in a core file.
+    platform::DisableCoreDumps();
     // A rejected command line ends the program silently: no window, no
     // message, no file touched, and nothing of the desktop started.
     engine::CommandLine commandLine = sealbrookex::ReadCommandLine(argc, argv);

@@ -38,10 +38,18 @@ inline constexpr messages::MessageId YES_WORDS = 19;
 inline constexpr messages::MessageId LEGACY_ONLY_ENCRYPT = 20;
 inline constexpr messages::MessageId LEGACY_CONTAINER = 21;
 inline constexpr messages::MessageId PASSWORD_TOO_LONG = 22;
-inline constexpr messages::MessageId LAST = PASSWORD_TOO_LONG;  // the highest id in use
+inline constexpr messages::MessageId PASSWORD_LINE_TOO_LONG = 23;
+inline constexpr messages::MessageId PASSWORD_NOT_IN_LOCALE = 24;
+inline constexpr messages::MessageId LAST = PASSWORD_NOT_IN_LOCALE;  // the highest id in use
 }  // namespace text
 
 // A catalogue text as one line: line breaks become blanks, trailing ones go.
 std::string OneLine(std::string text);
+
+// A path as it may be printed to a terminal: control characters (C0, DEL and
+// the UTF-8 forms of C1) and backslashes shown as escapes ("\r", "\x1b",
+// "\u009b", "\\"), so that a file name cannot move the cursor, erase a
+// line or send the terminal a command.
+std::string PrintablePath(const std::string& path);
 
 }  // namespace cli

@@ -24,26 +24,37 @@ namespace {
 
 constexpr messages::MessageId PASSWORD_EMPTY = 3007;
 
-// Ctrl-C asks the running job to cancel, exactly as the window's confirmed
-// Cancel does; the job notices it at its next refresh. A second Ctrl-C ends
-// the program at once.
+// Ctrl-C, and the signals that end a program from outside (SIGTERM at
+// logout or from `kill`, SIGHUP when the terminal closes, SIGQUIT), ask the
+// running job to cancel, exactly as the window's confirmed Cancel does: the
+// job notices it at its next refresh or file, removes the output it was
+// writing, and the program ends with 128 + the signal's number. A prompt
+// waiting for the password returns at once and restores the echo. A second
+// signal ends the program at once (its temporary output, an unnamed file,
+// goes with the process).
 std::atomic<engine::SetOnceFlag*> gCancelFlag {nullptr};
-volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gInterrupted = 0;  // the signal's number
 
-extern "C" void OnInterrupt(int) {
-    gInterrupted = 1;
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void OnStopSignal(int signal) {
+    gInterrupted = signal;
     if (engine::SetOnceFlag* flag = gCancelFlag.load()) flag->Set();
 }
 static_assert(std::atomic<engine::SetOnceFlag*>::is_always_lock_free);
 
 void InstallInterruptHandler() {
     struct sigaction action {};
-    action.sa_handler = &OnInterrupt;
+    action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
+    for (const int signal : STOP_SIGNALS) sigaddset(&action.sa_mask, signal);
     // No SA_RESTART: a prompt waiting for input returns at once.
     action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : STOP_SIGNALS) ::sigaction(signal, &action, nullptr);
+    SetStopCheck([] { return gInterrupted != 0; });
 }
+
+int InterruptedStatus() { return gInterrupted != 0 ? 128 + gInterrupted : EXIT_INTERRUPTED; }
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "sealbrook: %s\n%s\n", message.c_str(), CliMessage(text::USAGE_HINT).c_str());
@@ -73,13 +84,17 @@ enum class PasswordOutcome { Ok, Interrupted, Failed };
 
 PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::SecretString& password, int& status) {
     if (o.passwordFile) {
-        const bool read = ReadPasswordFile(*o.passwordFile, password);
+        const ReadResult read = ReadPasswordFile(*o.passwordFile, password);
         if (gInterrupted) {
-            status = EXIT_INTERRUPTED;
+            status = InterruptedStatus();
             return PasswordOutcome::Interrupted;
         }
-        if (!read) {
-            status = Failure(CliMessage(text::PASSWORD_FILE_UNREADABLE, *o.passwordFile));
+        if (read == ReadResult::TooLong) {
+            status = Failure(CliMessage(text::PASSWORD_LINE_TOO_LONG, std::to_string(PASSWORD_LINE_LIMIT)));
+            return PasswordOutcome::Failed;
+        }
+        if (read != ReadResult::Ok) {
+            status = Failure(CliMessage(text::PASSWORD_FILE_UNREADABLE, PrintablePath(*o.passwordFile)));
             return PasswordOutcome::Failed;
         }
     } else {
@@ -97,13 +112,22 @@ PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::Sec
             }
         }
         if (r == ReadResult::Interrupted || gInterrupted) {
-            status = EXIT_INTERRUPTED;
+            status = InterruptedStatus();
             return PasswordOutcome::Interrupted;
+        }
+        if (r == ReadResult::TooLong) {
+            status = Failure(CliMessage(text::PASSWORD_LINE_TOO_LONG, std::to_string(PASSWORD_LINE_LIMIT)));
+            return PasswordOutcome::Failed;
         }
         if (r != ReadResult::Ok) {
             status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
             return PasswordOutcome::Failed;
         }
+    }
+    // Both programs hash the UTF-8 bytes, whatever the terminal's locale.
+    if (!PasswordToUtf8(password)) {
+        status = Failure(CliMessage(text::PASSWORD_NOT_IN_LOCALE));
+        return PasswordOutcome::Failed;
     }
     if (password.empty()) {
         status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
@@ -129,7 +153,8 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
     }
 
     std::string folder;
-    if (!OutputFolderText(o, folder)) return UsageError(CliMessage(text::NO_OUTPUT_FOLDER, *o.outputDir));
+    if (!OutputFolderText(o, folder))
+        return UsageError(CliMessage(text::NO_OUTPUT_FOLDER, PrintablePath(*o.outputDir)));
 
     InstallInterruptHandler();
     const std::unique_ptr<Terminal> terminal = Terminal::Open();
@@ -156,7 +181,7 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
 
     if (gInterrupted || result.cancelled) {
         std::fprintf(stderr, "sealbrook: %s\n", CliMessage(text::INTERRUPTED).c_str());
-        return EXIT_INTERRUPTED;
+        return InterruptedStatus();
     }
     if (result.setupFailed) return EXIT_USAGE;
     if (result.failed > 0) return EXIT_FILE_FAILED;

@@ -41,7 +41,7 @@ std::string FitColumns(const std::string& text, std::size_t columns) {
 std::string FailureLine(const engine::PERROR_TYPES_T& error) {
     std::string text = OneLine(messages::LoadMessage(error.code));
     if (text.empty()) text = "Error(" + std::to_string(error.code) + ")";
-    return text + " " + error.path;
+    return text + " " + PrintablePath(error.path);
 }
 
 bool IsYes(const std::string& answer) {
@@ -89,12 +89,12 @@ void TerminalWindow::SetBackgroundBitmap(int) {}
 
 void TerminalWindow::ReportProgress(const engine::ProgressReport& r) {
     DrawProgressLine(CliMessage(text::PROGRESS_LINE,
-                                engine::TitleText(r.overallPercent, r.fileName, r.fileIndex, r.fileCount),
+                                engine::TitleText(r.overallPercent, PrintablePath(r.fileName), r.fileIndex, r.fileCount),
                                 engine::TimeText(r.elapsed), engine::TimeText(r.estimate)));
 }
 
 void TerminalWindow::ReportFileSkipped(const engine::SkipReport& r) {
-    DrawProgressLine(engine::TitleText(r.overallPercent, r.fileName, r.fileIndex, r.fileCount) + "   " +
+    DrawProgressLine(engine::TitleText(r.overallPercent, PrintablePath(r.fileName), r.fileIndex, r.fileCount) + "   " +
                      engine::TimeText(r.elapsed));
 }
 
@@ -106,7 +106,7 @@ void TerminalWindow::ReportFileFailed(int, const engine::PERROR_TYPES_T& error) 
 
 void TerminalWindow::WarnLegacyContainer(const std::string& path) {
     ClearProgressLine();
-    std::fprintf(err_, "%s\n", CliMessage(text::LEGACY_CONTAINER, path).c_str());
+    std::fprintf(err_, "%s\n", CliMessage(text::LEGACY_CONTAINER, PrintablePath(path)).c_str());
     std::fflush(err_);
 }
 
@@ -120,7 +120,7 @@ bool TerminalWindow::AskOverwrite(const std::string& fileName) {
     }
     if (terminal_ == nullptr || cancelRequested.IsSet()) return false;
     ClearProgressLine();
-    const std::string question = engine::OverwriteQuestionText(fileName);
+    const std::string question = engine::OverwriteQuestionText(PrintablePath(fileName));
     // The question's own line break stays; its end gets the answer hint.
     std::string shown;
     for (std::size_t i = 0; i < question.size(); ++i) {

@@ -38,6 +38,7 @@ inline constexpr MessageId END_ENCRYPTION = 47;
 inline constexpr MessageId END_DECRYPTION = 48;
 inline constexpr MessageId TRAY_TIP_FINISHED = 49;
 inline constexpr MessageId ABOUT_MENU_ITEM = 101;
+inline constexpr MessageId ALLOCATION_FAILURE = 2000;
 inline constexpr MessageId PERCENT = 4001;
 inline constexpr MessageId WINDOW_TITLE = 4002;
 inline constexpr MessageId TIME = 4003;

@@ -4,8 +4,11 @@
 
 #include "platform/qt/QtTranslations.h"
 #include "update/UpdateApp.h"
+#include "platform/SecretMemory.h"
 
 int main(int argc, char** argv) {
+    // A crash must not leave the password or a key in a core file.
+    platform::DisableCoreDumps();
     update::CUpdateApp app(argc, argv);
     platform::qt::InstallQtTranslations();
     // Lets automated runs skip the start-up wait; users never set it.

@@ -1,11 +1,22 @@
 #include "engine/crypto/Secret.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
+
+#include "platform/SecretMemory.h"
 
 namespace engine {
 
-SecretBytes::SecretBytes(std::size_t size) : bytes_(size ? new std::uint8_t[size]() : nullptr), size_(size) {}
+SecretBytes::SecretBytes(std::size_t size) : size_(size) {
+    if (size == 0) return;
+    // Kept out of core dumps and swap (best effort).
+    bytes_ = static_cast<std::uint8_t*>(platform::AllocateSecretMemory(size));
+    if (bytes_ == nullptr) {
+        size_ = 0;
+        throw std::bad_alloc();
+    }
+}
 
 SecretBytes::SecretBytes(std::span<const std::uint8_t> bytes) : SecretBytes(bytes.size()) {
     if (!bytes.empty()) std::memcpy(bytes_, bytes.data(), bytes.size());
@@ -24,10 +35,7 @@ SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept {
 }
 
 void SecretBytes::Wipe() {
-    if (bytes_ != nullptr) {
-        OPENSSL_cleanse(bytes_, size_);
-        delete[] bytes_;
-    }
+    platform::FreeSecretMemory(bytes_, size_);
     bytes_ = nullptr;
     size_ = 0;
 }

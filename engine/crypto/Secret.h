@@ -36,7 +36,8 @@ private:
 using Salt = SecretArray<16>;
 using Iv = SecretArray<16>;
 
-// A secret of any length, on the heap.
+// A secret of any length, in memory of its own that core dumps leave out and
+// that is locked in memory where the limit allows.
 class SecretBytes {
 public:
     SecretBytes() = default;

@@ -33,17 +33,15 @@ ErrorCode DecryptionKeys::Begin(std::string_view password) {
     if (const ErrorCode error = AcquireProvider(provider_)) return error;
 
     // Legacy containers: the code-page bytes. A password that does not fit
-    // the legacy buffer can only belong to format 5 containers, so it leaves
-    // the job without a legacy hash instead of failing it.
+    // the legacy buffer, or a code page that cannot be used, can only open
+    // format 5 containers (which take the UTF-8 bytes), so it leaves the job
+    // without a legacy hash instead of failing it: legacy containers then
+    // fail their password check.
     PasswordBytes probe;
     const std::optional<unsigned> codePage = AnsiCodePage();
     const PasswordConversion conversion =
         codePage ? ConvertPassword(password, *codePage, probe) : PasswordConversion::BadCodePage;
     probe.Wipe();
-    if (conversion == PasswordConversion::BadCodePage) {
-        Release();
-        return code::PASSWORD_HASH;
-    }
     if (conversion == PasswordConversion::Ok) {
         if (const ErrorCode error = HashPassword(provider_, password, passwordHash_)) {
             Release();

@@ -30,7 +30,7 @@ struct Format5Keys {
 
 // What a decryption job keeps of the password for its whole run.
 //   Begin(password)  provider (1000), the legacy `passwordHash` over the
-//                    code-page bytes (1001, 1002), and a wiped-on-release
+//                    code-page bytes when there are any (1001, 1002), and a wiped-on-release
 //                    copy of the UTF-8 bytes for format 5 containers, whose
 //                    keys depend on each container's salt and cost.
 // The job empties the window's password after Begin has succeeded. The
@@ -47,8 +47,8 @@ public:
     void Release();
 
     const Provider& GetProvider() const { return provider_; }
-    // Empty when the code-page bytes did not fit 259 bytes: no legacy
-    // container can have been written with such a password.
+    // Empty when the code-page bytes did not fit 259 bytes or the code page
+    // cannot be used: no legacy container can then be opened.
     bool HasLegacyHash() const { return passwordHash_.IsOpen(); }
     const Hash& PasswordHash() const { return passwordHash_; }
 

@@ -133,6 +133,9 @@ DataOutcome ChunkPipeline::Run(DataStages& stages, std::uint64_t chunkCount, con
     ChunkBlock* previous = nullptr;
     for (std::size_t i = 0;; ++i) {
         ChunkBlock& current = blocks[i % BLOCKS];
+        // The block's failure state belongs to the lane from Start to Wait:
+        // what the load found is taken before, what the lane found after.
+        const bool loadFailed = current.Failed();
         laneStep.Set(current);
         lane_->Start(laneStep);
         if (previous != nullptr) {
@@ -140,8 +143,10 @@ DataOutcome ChunkPipeline::Run(DataStages& stages, std::uint64_t chunkCount, con
             const DataOutcome outcome = Account(*previous, stages.Steps(), file);
             if (outcome.kind != DataOutcome::Completed) return outcome;  // the join waits for the lane
         }
-        // Nothing is read past a failure: a chunk loop would have stopped.
-        const bool more = left > 0 && !current.Failed();
+        // Nothing is read past a failed read: a chunk loop would have
+        // stopped. (A block read while the lane fails the one before only
+        // reaches the temporary output, which is then removed.)
+        const bool more = left > 0 && !loadFailed;
         if (more) load(blocks[(i + 1) % BLOCKS]);
         lane_->Wait();
         previous = &current;

@@ -64,7 +64,7 @@ private:
     const std::size_t read_, cipher_, digest_, write_;
 };
 
-constexpr FileJobKind DECRYPTION {ProgressKind::Decryption, messages::msg::END_DECRYPTION, code::OUTPUT_WRITE, false};
+constexpr FileJobKind DECRYPTION {ProgressKind::Decryption, messages::msg::END_DECRYPTION, code::OUTPUT_WRITE, code::READ_CIPHERTEXT, false};
 
 class DecryptionJob final : public FileJob {
 public:

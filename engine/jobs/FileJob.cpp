@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
+#include <sys/stat.h>
+
+#include "messages/Catalogue.h"
 #include "messages/ErrorBox.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/stream/BufferedFile.h"
@@ -32,6 +36,13 @@ OutputDecision DecideOutput(JobWindow& window, JobProgress& progress, const std:
     return OutputDecision::Write;
 }
 
+// The input's permission bits; owner read and write when they cannot be read.
+unsigned InputMode(const BufferedFile& in) {
+    struct stat info {};
+    if (::fstat(in.Descriptor(), &info) != 0) return 0600;
+    return static_cast<unsigned>(info.st_mode);
+}
+
 }  // namespace
 
 FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,
@@ -51,11 +62,15 @@ JobResult FileJob::Run() {
         result.setupFailed = true;
     } else {
         progress_.StartWork();
-        try {
-            for (std::size_t k = 0; k < inputs_.size(); ++k) ProcessFile(static_cast<int>(k), inputs_[k]);
-        } catch (const std::exception& e) {
-            messages::ShowErrorText(e.what());
-            result.setupFailed = true;
+        SweepOutputFolders();
+        for (std::size_t k = 0; k < inputs_.size(); ++k) {
+            const int row = static_cast<int>(k);
+            try {
+                ProcessFile(row, inputs_[k]);
+            } catch (...) {
+                // The file's temporary output went with the unwinding.
+                FailOnException(row);
+            }
         }
     }
     window_.ReportJobFinished(kind_.endMessage);
@@ -75,10 +90,26 @@ ErrorCode FileJob::SetUp() {
     return FinishSetUp();
 }
 
+void FileJob::SweepOutputFolders() const {
+    std::set<std::string> folders;
+    for (const std::string& input : inputs_) folders.insert(FolderOf(OutputPathFor(window_.outputFolder, input)));
+    for (const std::string& folder : folders) SweepStalePartials(folder);
+}
+
+void FileJob::FailOnException(int row) {
+    // The row's failure shows the box of message 2000 with the file's name.
+    if (!jobCancelled_) ReportFailure(row, {messages::msg::ALLOCATION_FAILURE, inputs_[static_cast<std::size_t>(row)]});
+    jobCancelled_ = true;
+    progress_.RefreshCounters();
+}
+
 void FileJob::ProcessFile(int row, const std::string& input) {
     progress_.StartFile();
     const std::string output = OutputPathFor(window_.outputFolder, input);
     window_.ReportFileStarted(row);
+    // A cancel confirmed while an error box of the file before was open
+    // counts from here: the next file is not opened, nor its question asked.
+    if (window_.cancelRequested.IsSet()) jobCancelled_ = true;
     if (jobCancelled_) {
         progress_.RefreshCounters();
         return;
@@ -116,7 +147,11 @@ void FileJob::ProcessFile(int row, const std::string& input) {
     }
 
     DataOutcome outcome = TransformFile({row, input, output, in, out});
-    if (outcome.kind == DataOutcome::Completed && !staged.Commit(out))
+    // Read to its end, the input must end where it did when it was opened:
+    // a file that grew or shrank meanwhile was not read whole.
+    if (outcome.kind == DataOutcome::Completed && !in.EndsWhereItDidAtOpening())
+        outcome = DataOutcome::Fail(kind_.readFailure, input);
+    if (outcome.kind == DataOutcome::Completed && !staged.Commit(out, InputMode(in)))
         outcome = DataOutcome::Fail(kind_.commitFailure, output);
     switch (outcome.kind) {
     case DataOutcome::Completed:

@@ -50,6 +50,9 @@ struct FileJobKind {
     // The failure of the output's last step, putting it in place (flushed,
     // closed, renamed): the code of the output's last write.
     ErrorCode commitFailure;
+    // The failure of reading the input's data: also that of an input whose
+    // size changed while it was read.
+    ErrorCode readFailure;
     // The outputs that exist at the end go to the mail client when the
     // options ask for it. Only those: the mail command refuses the whole
     // message when one attachment is missing.
@@ -106,7 +109,12 @@ protected:
 
 private:
     ErrorCode SetUp();
+    // The temporary files a dead process left in the job's output folders.
+    void SweepOutputFolders() const;
     void ProcessFile(int row, const std::string& input);
+    // An exception out of a file: shown with message 2000, the file failed,
+    // the rest of the job passed over as after a cancel.
+    void FailOnException(int row);
     // The failure shown (the window waits until it is dismissed) and counted.
     void ReportFailure(int row, const PERROR_TYPES_T& error);
     void AddToMailList(const std::string& output);

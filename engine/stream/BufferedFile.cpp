@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <openssl/crypto.h>
@@ -14,6 +16,24 @@ namespace engine {
 namespace {
 
 std::uint32_t ErrnoValue() { return errno != 0 ? static_cast<std::uint32_t>(errno) : EIO; }
+
+// Files of /proc and /sys are regular but report a size of 0 (or of a page)
+// whatever they hold: their content is no file's.
+bool OnPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+}
+
+// 0, or why the open input is not a file to read.
+std::uint32_t InputRefusal(int fd, std::uint64_t& size) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return ErrnoValue();
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode) || OnPseudoFileSystem(fd)) return EINVAL;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
 
 }  // namespace
 
@@ -39,13 +59,16 @@ bool BufferedFile::Open(const std::string& path, int flags, unsigned permissions
         return false;
     }
     if (!writer) {
-        // A folder opens for reading on POSIX but is no file to encrypt.
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-            lastError = S_ISDIR(info.st_mode) ? EISDIR : ErrnoValue();
+        // A folder opens for reading on POSIX but is no file to encrypt;
+        // nor is a pipe or a device.
+        if (const std::uint32_t refusal = InputRefusal(fd, sizeAtOpening); refusal != 0) {
+            lastError = refusal;
             ::close(fd);
             return false;
         }
+        // A regular file reads the same with or without the flag; cleared
+        // all the same, so a read never returns EAGAIN.
+        if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         // Only a hint; a file system without it reads as well.
         (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -54,7 +77,17 @@ bool BufferedFile::Open(const std::string& path, int flags, unsigned permissions
 }
 
 bool BufferedFile::OpenRead(const std::string& path) {
-    return Open(path, O_RDONLY, 0, false);
+    return Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false);
+}
+
+bool BufferedFile::AdoptWriter(int fd) {
+    if (IsOpen() || fd < 0) return false;
+    isWriter = 1;
+    atEnd = 0;
+    next = end = 0;
+    lastError = 0;
+    handle = fd;
+    return true;
 }
 
 bool BufferedFile::OpenWrite(const std::string& path, CreateMode mode, unsigned permissions) {
@@ -195,6 +228,14 @@ bool BufferedFile::FileSize(std::uint64_t& size) {
     if (!IsOpen() || ::fstat(handle, &info) != 0) return false;
     size = static_cast<std::uint64_t>(info.st_size);
     return true;
+}
+
+bool BufferedFile::EndsWhereItDidAtOpening() {
+    std::uint64_t now = 0;
+    if (!IsReader() || !FileSize(now) || now != sizeAtOpening) return false;
+    std::uint8_t probe = 0;
+    std::size_t delivered = 0;
+    return Read(&probe, 1, delivered) == RESULT_END_OF_FILE && delivered == 0;
 }
 
 }  // namespace engine

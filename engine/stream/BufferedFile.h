@@ -29,8 +29,14 @@ public:
 
     // Opens an existing file for reading (read-only, close-on-exec, with the
     // sequential-access advice). Fails at once if the stream is open; a
-    // folder fails with EISDIR. True when `lastError` is 0.
+    // folder fails with EISDIR, anything else that is not a regular file
+    // (a pipe, a device, a socket, a file of /proc or /sys, whose size says
+    // nothing of its content) with EINVAL. The open itself never waits: a
+    // named pipe without a writer would block it for ever. True when
+    // `lastError` is 0.
     [[nodiscard]] bool OpenRead(const std::string& path);
+    // Takes over a descriptor open for writing (an unnamed file).
+    [[nodiscard]] bool AdoptWriter(int fd);
     // Opens for writing (write-only, close-on-exec); an existing file is
     // truncated unless `mode` is Exclusive. New files get `permissions`
     // reduced by the umask.
@@ -61,6 +67,13 @@ public:
 
     // The open file's size; false when it cannot be read.
     [[nodiscard]] bool FileSize(std::uint64_t& size);
+    // For a reader that has read everything the file held at its opening:
+    // whether the file still ends there (it did not grow or shrink while it
+    // was read). Reads ahead by one byte.
+    [[nodiscard]] bool EndsWhereItDidAtOpening();
+
+    // The open descriptor, or INVALID_HANDLE.
+    int Descriptor() const { return handle; }
 
     bool IsOpen() const { return handle != INVALID_HANDLE; }
     bool IsReader() const { return IsOpen() && isWriter == 0; }
@@ -83,6 +96,7 @@ private:
     std::unique_ptr<std::uint8_t[]> buffer;  // STREAM_BUFFER_SIZE bytes
     std::size_t next = 0;                    // offsets into buffer
     std::size_t end = 0;
+    std::uint64_t sizeAtOpening = 0;
 };
 
 }  // namespace engine

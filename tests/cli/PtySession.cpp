@@ -1,5 +1,7 @@
 #include "PtySession.h"
 
+#include <termios.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -74,6 +76,11 @@ void PtySession::Type(const QByteArray& text) {
 }
 
 void PtySession::Signal(int signal) { ::kill(pid_, signal); }
+
+bool PtySession::EchoOn() const {
+    termios settings {};
+    return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+}
 
 int PtySession::Finish(int guardMs) {
     QElapsedTimer timer;

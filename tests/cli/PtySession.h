@@ -21,6 +21,9 @@ public:
     bool WaitFor(const QByteArray& text, int guardMs = 60000);
     void Type(const QByteArray& text);
     void Signal(int signal);
+    // Whether the terminal echoes what is typed (its settings as the
+    // program left them).
+    bool EchoOn() const;
     // Reads the rest of the output and returns the exit status (-1 when it
     // did not exit normally).
     int Finish(int guardMs = 120000);

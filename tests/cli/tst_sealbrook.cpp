@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/TestData.h"
@@ -290,6 +291,140 @@ private Q_SLOTS:
         QCOMPARE(s.Finish(), 130);
         QVERIFY(s.Output().contains("interrupted: the remaining files were skipped"));
         QCOMPARE(Entries(d), (QStringList {"big", "small"}));
+    }
+
+    // A decryption of a large container ended by each stop signal, as a
+    // process: the job cancels, nothing new is left in the output folder
+    // (not even a hidden temporary file), and the status says which signal.
+    void stopSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 129;
+        QTest::newRow("SIGQUIT") << int(SIGQUIT) << 131;
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+    }
+    void stopSignals() {
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        const QString d = Folder("signals");
+        if (!QFile::exists(d + "/big.sbk")) {
+            {
+                QFile big(d + "/big");
+                QVERIFY(big.open(QIODevice::WriteOnly));
+                QVERIFY(big.resize(qint64(768) << 20));  // sparse
+            }
+            QCOMPARE(Run({"encrypt", "-q", "--password-file", pwFile, d + "/big"}).status, 0);
+            QVERIFY(QFile::remove(d + "/big"));
+        }
+        const QString out = Folder(QString("signals-out-%1").arg(signal));
+        QVERIFY(Write(out + "/kept", "a file that was there"));
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"decrypt", "--password-file", pwFile, "-o", out, d + "/big.sbk"}));
+        QVERIFY(s.WaitFor("big.sbk(1/1)"));  // the first refresh: the job is in the data
+        s.Signal(signal);
+        QCOMPARE(s.Finish(), status);
+        QVERIFY(s.Output().contains("interrupted: the remaining files were skipped"));
+        QCOMPARE(Entries(out), QStringList {"kept"});
+    }
+
+    // SIGTERM at the password prompt: the terminal's echo comes back.
+    void stopSignalAtThePrompt() {
+        const QString d = Folder("prompt");
+        QVERIFY(Write(d + "/a", "a"));
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"encrypt", d + "/a"}));
+        QVERIFY(s.WaitFor("Password: "));
+        QVERIFY(!s.EchoOn());
+        s.Signal(SIGTERM);
+        QCOMPARE(s.Finish(), 143);
+        QVERIFY(s.EchoOn());
+        QCOMPARE(Entries(d), QStringList {"a"});
+    }
+
+    // kill -9 in the middle of a file, on a disk file system and on tmpfs:
+    // the unnamed temporary file goes with the process; nothing is left.
+    void killedLeavesNothing_data() {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("temporary folder") << QString();
+        QTest::newRow("tmpfs") << QStringLiteral("/dev/shm");
+    }
+    void killedLeavesNothing() {
+        QFETCH(QString, base);
+        if (!base.isEmpty() && !QFileInfo(base).isWritable()) QSKIP("no tmpfs here");
+        QTemporaryDir out(base.isEmpty() ? dir.filePath("killed-XXXXXX") : base + "/sealbrook-killed-XXXXXX");
+        QVERIFY(out.isValid());
+        const QString d = Folder("killed");
+        {
+            QFile big(d + "/big");
+            QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(big.resize(qint64(2) << 30));  // sparse
+        }
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"encrypt", "--password-file", pwFile, "-o", out.path(), d + "/big"}));
+        QVERIFY(s.WaitFor("big(1/1)"));
+        s.Signal(SIGKILL);
+        QCOMPARE(s.Finish(), -1);
+        QCOMPARE(Entries(out.path()), QStringList {});
+        // The next job has nothing to sweep and completes.
+        QVERIFY(Write(d + "/small", "small"));
+        QCOMPARE(Run({"encrypt", "-q", "--password-file", pwFile, "-o", out.path(), d + "/small"}).status, 0);
+        QCOMPARE(Entries(out.path()), QStringList {"small.sbk"});
+    }
+
+    // File names are printed with their control characters escaped: a name
+    // cannot erase the error line or send the terminal a command.
+    void controlCharactersInNames() {
+        const QString d = Folder("names");
+        const QString real = d + "/" + QString::fromLatin1("evil\r\x1b[2K\x07name");
+        const Result r = Run({"encrypt", "--password-file", pwFile, real});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("Error(3000)"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(d + "/evil\\r\\x1b[2K\\x07name"), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QChar('\r')) && !r.err.contains(QChar(0x1b)) && !r.err.contains(QChar(7)));
+    }
+
+    // A password line over the limit is refused, never cut: two passwords
+    // that differ only after the cut must not open the same container.
+    void overlongPasswordLine() {
+        const QString d = Folder("longpw");
+        QVERIFY(Write(d + "/a", "a"));
+        QVERIFY(Write(d + "/pw", QByteArray(4097, 'p') + "\n"));
+        Result r = Run({"encrypt", "--password-file", d + "/pw", d + "/a"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("the password line is longer than 4096 bytes"), qPrintable(r.err));
+        QCOMPARE(Entries(d), (QStringList {"a", "pw"}));
+        r = Run({"encrypt", "--password-file", "-", d + "/a"}, QByteArray(10000, 'p') + "\n");
+        QCOMPARE(r.status, 2);
+        QCOMPARE(Entries(d), (QStringList {"a", "pw"}));
+        // Exactly the limit is a password.
+        QVERIFY(Write(d + "/pw", QByteArray(4096, 'p') + "\r\n"));
+        QCOMPARE(Run({"encrypt", "-q", "--password-file", d + "/pw", d + "/a"}).status, 0);
+    }
+
+    // A password given in a legacy locale's character set is turned into
+    // UTF-8: a container made under EUC-KR opens with the same password
+    // typed under UTF-8.
+    void passwordFromTheLocaleCharacterSet() {
+        const QString locales = Folder("locales");
+        QProcess def;
+        def.start("localedef", {"-i", "ko_KR", "-f", "EUC-KR", locales + "/ko_KR.EUC-KR"});
+        if (!def.waitForFinished(120000) || !QFileInfo(locales + "/ko_KR.EUC-KR").isDir())
+            QSKIP("cannot build an EUC-KR locale here");
+        const QString d = Folder("euckr");
+        QVERIFY(Write(d + "/a", "plain"));
+        // "비밀번호" in EUC-KR.
+        QVERIFY(Write(d + "/pw-euckr", QByteArray("\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3\n")));
+        QVERIFY(Write(d + "/pw-utf8", QString::fromUtf8("비밀번호\n").toUtf8()));
+        const QStringList euckr {"LOCPATH=" + locales, "LC_ALL=ko_KR.EUC-KR", "LANG=ko_KR.EUC-KR"};
+        QCOMPARE(Run({"encrypt", "-q", "--password-file", d + "/pw-euckr", d + "/a"}, {}, euckr).status, 0);
+        QVERIFY(QFile::remove(d + "/a"));
+        const Result r = Run({"decrypt", "-q", "--password-file", d + "/pw-utf8", d + "/a.sbk"}, {}, {"LC_ALL=C.UTF-8"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(Read(d + "/a"), QByteArray("plain"));
+        // Bytes that are not text in the locale's set are refused.
+        QVERIFY(Write(d + "/pw-bad", QByteArray("\xFF\xFF\n")));
+        QCOMPARE(Run({"decrypt", "-q", "--password-file", d + "/pw-bad", d + "/a.sbk"}, {}, euckr).status, 2);
     }
 };
 

@@ -13,8 +13,8 @@
 //  - a failure leaves no output file and no temporary file: the folder
 //    holds the containers and the plain files of the successes, nothing else;
 //    a file that was there already is untouched;
-//  - a success that replaces a file gives the new file the old one's
-//    permission bits;
+//  - a success that replaces a file gives the new file only the permission
+//    bits both the old file and the container have;
 //  - a success leaves a plain file that encrypts back, with the password, to
 //    exactly the container it came from (check value and digest block or tag
 //    included), so only authentic input can succeed;
@@ -76,6 +76,8 @@ std::vector<ReferencePassword> Passwords() {
 }
 
 constexpr mode_t kExistingMode = 0640;
+constexpr mode_t kContainerMode = 0604;
+constexpr mode_t kReplacedMode = kExistingMode & kContainerMode;
 
 std::string ExistingText(std::size_t i) { return "plain file " + std::to_string(i) + " before the job\n"; }
 
@@ -137,6 +139,7 @@ public:
             inputs.push_back(sandbox_.PathOf("c" + std::to_string(i) + ".sbk"));
             outputs.push_back(sandbox_.PathOf("c" + std::to_string(i)));
             FUZZ_CHECK(fuzzsupport::WriteWholeFile(inputs.back(), containers[i]));
+            FUZZ_CHECK(::chmod(inputs.back().c_str(), kContainerMode) == 0);
             if (replace) {
                 FUZZ_CHECK(fuzzsupport::WriteWholeFile(outputs.back(), Ascii(ExistingText(i))));
                 FUZZ_CHECK(::chmod(outputs.back().c_str(), kExistingMode) == 0);
@@ -212,7 +215,7 @@ public:
                 FUZZ_CHECK(window.rowState[row] == messages::LoadMessage(messages::msg::STATE_FAILURE));
                 if (replace) FUZZ_CHECK(fuzzsupport::ReadWholeFile(outputs[i]) == Ascii(ExistingText(i)));
             }
-            if (replace) FUZZ_CHECK(ModeOf(outputs[i]) == kExistingMode);
+            if (replace) FUZZ_CHECK(ModeOf(outputs[i]) == (expected[i].code == 0 ? kReplacedMode : kExistingMode));
             FUZZ_CHECK(fuzzsupport::ReadWholeFile(inputs[i]) == containers[i]);
         }
 

@@ -6,7 +6,7 @@
 # SECONDS per target (default 60); --runs stops a target after N
 # executions instead (whichever comes first when both are given); J targets
 # run at once (default: one per core). TARGETs:
-# container peversion remoteversion bannerflag commandline (default: all).
+# container reader peversion remoteversion bannerflag commandline (default: all).
 # First every kept finding (regressions/TARGET) is run once; then the target
 # fuzzes from its seeds (seeds/TARGET) and its working corpus in the build
 # folder, which grows from run to run. A finding is left in
@@ -18,7 +18,7 @@ fuzz_dir=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$fuzz_dir/../.." && pwd)
 cd "$root"
 
-all_targets=(container peversion remoteversion bannerflag commandline)
+all_targets=(container reader peversion remoteversion bannerflag commandline)
 seconds=60
 runs=""
 jobs=$(nproc)
@@ -59,7 +59,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 max_len() {
   case "$1" in
-    container) echo 4096 ;;   # header, several 512-byte chunks, the tag
+    container|reader) echo 4096 ;;   # header, several 512-byte chunks, the tag
     peversion) echo 8192 ;;
     *) echo 1024 ;;           # past the 512-byte read of the texts
   esac
@@ -92,7 +92,12 @@ fuzz_one() {
   [ -n "$runs" ] && limit+=(-runs="$runs")
   echo "== $t: fuzzing (${seconds}s${runs:+, at most $runs runs})"
   local result=ok status=0
-  if ! "$program" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=25 -rss_limit_mb=2048 \
+  # The reader target's runs are short: a smaller quarantine (use after free
+  # is still found within 16 MiB of frees) and no malloc fill keep them from
+  # spending most of their time on fresh pages.
+  local asan=$ASAN_OPTIONS
+  [ "$t" = reader ] && asan="$ASAN_OPTIONS:quarantine_size_mb=16:max_malloc_fill_size=0"
+  if ! ASAN_OPTIONS=$asan "$program" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=25 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$fuzz_dir/seeds/$t" >"$log" 2>&1; then
     result=FINDING
     status=1

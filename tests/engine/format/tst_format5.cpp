@@ -277,6 +277,23 @@ private Q_SLOTS:
         QCOMPARE(Decrypt(longOne, back, longPassword), code::NONE);
         QCOMPARE(back, Pattern(50));
     }
+
+    // An unusable code page setting is no reason to refuse format 5: it
+    // decrypts; a legacy container then fails its password check.
+    void unusableCodePageOpensFormat5Only() {
+        const Bytes container = Container(Pattern(70));
+        qputenv("SEALBROOK_ANSI_CODEPAGE", "1252");
+        const Bytes legacy = Container(Pattern(70), true);
+        QVERIFY(!container.empty() && !legacy.empty());
+        for (const char* setting : {"none", "949x", "99999"}) {
+            qputenv("SEALBROOK_ANSI_CODEPAGE", setting);
+            Bytes back;
+            QCOMPARE(Decrypt(container, back), code::NONE);
+            QCOMPARE(back, Pattern(70));
+            QCOMPARE(Decrypt(legacy, back), code::PASSWORD_MISMATCH);
+        }
+        qputenv("SEALBROOK_ANSI_CODEPAGE", "1252");
+    }
     void emptyPassword_data() {
         QTest::addColumn<bool>("legacy");
         QTest::newRow("legacy") << true;

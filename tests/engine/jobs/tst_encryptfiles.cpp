@@ -11,6 +11,7 @@
 #include "engine/format/ContainerFormat.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
+#include "engine/jobs/StagedOutput.h"
 
 using namespace jobtest;
 using engine::FormatVersion;
@@ -358,6 +359,9 @@ private Q_SLOTS:
     void cancelDuringSecondOfFour_data() { AddFormatRows(); }
     void cancelDuringSecondOfFour() {
         QFETCH(FormatVersion, format);
+        // The named temporary file, so that it can be seen while written.
+        engine::StagedOutput::SetStaging(engine::StagedOutput::Staging::NamedOnly);
+        const auto restore = qScopeGuard([] { engine::StagedOutput::SetStaging(engine::StagedOutput::Staging::Automatic); });
         const QString data = Folder(QString("cancel-%1").arg(int(format)));
         for (const char* n : {"1", "2", "3", "4"}) QVERIFY(WriteFile(data + "/" + n, Pattern(20000)));
         QVERIFY(WriteFile(data + "/2.sbk", "old 2"));

@@ -44,6 +44,7 @@ void RecordingWindow::ReportFileFailed(int row, const engine::PERROR_TYPES_T& er
     failureTexts.push_back(engine::FileErrorText(error));
     rowState[row] = messages::LoadMessage(messages::msg::STATE_FAILURE);
     events.push_back("failed " + std::to_string(row) + " " + std::to_string(error.code));
+    if (onFailure) onFailure(*this, row);
 }
 
 void RecordingWindow::RefreshCounters(int completed, int remaining, int failed) {

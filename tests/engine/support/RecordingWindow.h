@@ -55,6 +55,8 @@ public:
 
     std::function<bool(const std::string& fileName)> overwriteAnswer;
     std::function<void(RecordingWindow& window, const engine::ProgressReport& report)> onProgress;
+    // Called while the failure's box would be open (the worker waits).
+    std::function<void(RecordingWindow& window, int row)> onFailure;
 
     // The number of events that start with the given word.
     int Count(const std::string& word) const;
