@@ -114,16 +114,16 @@ private Q_SLOTS:
         QVERIFY(ok);
     }
 
-    // Without a format named, new containers are format 5 with the job's
+    // Without a format named, new containers are format 6 with the job's
     // scrypt cost.
-    void formatFiveByDefault() {
+    void formatSixByDefault() {
         const QString data = Folder("default-format");
         QVERIFY(WriteFile(data + "/a", "abc"));
         RecordingWindow window;
         QCOMPARE(Encrypt(window, {data + "/a"}, data + "/").completed, 1);
         const QByteArray c = ReadFile(data + "/a.sbk");
-        QCOMPARE(c.left(7), QByteArray("SBK\x05\x01\x0a\x02", 7));
-        QCOMPARE(JobOptions().writeFormat, FormatVersion::V5);
+        QCOMPARE(c.left(7), QByteArray("SBK\x06\x01\x0a\x10", 7));
+        QCOMPARE(JobOptions().writeFormat, FormatVersion::V6);
         // The program's jobs take the real cost.
         QCOMPARE(int(JobOptions().kdfCost), 18);
     }
@@ -297,7 +297,7 @@ private Q_SLOTS:
         window.overwriteAnswer = [](const std::string&) { return true; };
         const JobResult r = Encrypt(window, {data + "/a.txt"}, data + "/");
         QCOMPARE(r.completed, 1);
-        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(195 + 16));
+        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(engine::Format6ContainerSize(12)));
         QCOMPARE(Restore(data + "/a.txt.sbk", Folder("accepted-back")), QByteArray("new contents"));
         QCOMPARE(Entries(data), (QStringList {"a.txt", "a.txt.sbk"}));
     }
