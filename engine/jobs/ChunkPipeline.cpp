@@ -79,14 +79,16 @@ void StoreChunks(BufferedFile& out, ChunkBlock& block, const std::uint8_t* bytes
     }
 }
 
-void ChunkPipeline::Prepare() {
+void ChunkPipeline::Prepare(std::size_t regionSize) {
     if (!lane_) lane_.emplace();
-    if (buffers_.empty()) buffers_ = SecretBytes((2 * BLOCKS + 1) * PIPELINE_BLOCK_SIZE);
+    const std::size_t size = (2 * BLOCKS + 1) * regionSize;
+    if (buffers_.size() < size) buffers_ = SecretBytes(size);
+    region_ = regionSize;
 }
 
 std::uint8_t* ChunkPipeline::Scratch() {
-    Prepare();
-    return buffers_.data() + 2 * BLOCKS * PIPELINE_BLOCK_SIZE;
+    if (buffers_.empty()) Prepare(PIPELINE_BLOCK_SIZE);
+    return buffers_.data() + 2 * BLOCKS * region_;
 }
 
 void ChunkPipeline::Release() {
@@ -115,13 +117,16 @@ DataOutcome ChunkPipeline::Account(ChunkBlock& block, std::span<const ChunkStep>
 
 DataOutcome ChunkPipeline::Run(DataStages& stages, std::uint64_t chunkCount, const PipelineFile& file) {
     if (chunkCount == 0) return {};
-    Prepare();
+    // The smaller side of a chunk fills the block: whole stream buffers on
+    // that side (plain bytes, as a rule) go straight between the file and
+    // the block.
     const ChunkLayout layout = stages.Layout();
-    const std::size_t blockChunks = std::max<std::size_t>(1, PIPELINE_BLOCK_SIZE / std::max(layout.in, layout.out));
+    const std::size_t blockChunks = std::max<std::size_t>(1, PIPELINE_BLOCK_SIZE / std::min(layout.in, layout.out));
+    Prepare(blockChunks * std::max(layout.in, layout.out));
     ChunkBlock blocks[BLOCKS];
     for (std::size_t b = 0; b < BLOCKS; ++b) {
-        blocks[b].data = buffers_.data() + b * PIPELINE_BLOCK_SIZE;
-        blocks[b].out = layout.InPlace() ? blocks[b].data : buffers_.data() + (BLOCKS + b) * PIPELINE_BLOCK_SIZE;
+        blocks[b].data = buffers_.data() + b * region_;
+        blocks[b].out = layout.InPlace() ? blocks[b].data : buffers_.data() + (BLOCKS + b) * region_;
         blocks[b].layout = layout;
     }
 

@@ -67,7 +67,7 @@ static_assert(PIPELINE_BLOCK_SIZE % STREAM_BUFFER_SIZE == 0 && PIPELINE_BLOCK_SI
 struct ChunkBlock {
     static constexpr std::size_t NO_FAILURE = static_cast<std::size_t>(-1);
 
-    std::uint8_t* data = nullptr;  // the chunks as read; room for PIPELINE_BLOCK_SIZE bytes
+    std::uint8_t* data = nullptr;  // the chunks as read
     std::uint8_t* out = nullptr;   // the chunks to write: `data` when the layout is in place
     ChunkLayout layout {CHUNK_SIZE, CHUNK_SIZE};
     std::size_t count = 0;         // chunks in the block
@@ -133,11 +133,13 @@ public:
     void Release();
 
 private:
-    void Prepare();
+    // The lane, and buffers of `regionSize` bytes a block.
+    void Prepare(std::size_t regionSize);
     static DataOutcome Account(ChunkBlock& block, std::span<const ChunkStep> steps, const PipelineFile& file);
 
     std::optional<SideLane> lane_;
     SecretBytes buffers_;  // three blocks, their output blocks and the scratch block
+    std::size_t region_ = PIPELINE_BLOCK_SIZE;
 };
 
 }  // namespace engine
