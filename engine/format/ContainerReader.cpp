@@ -137,7 +137,9 @@ ErrorCode ContainerReader::DataLength(std::uint64_t containerSize, std::uint64_t
     if (!Sealed()) return CiphertextLength(containerSize, length);
     length = 0;
     if (!IsFormat6Size(containerSize)) return code::READ_CIPHERTEXT;
-    length = containerSize - CIPHERTEXT_OFFSET;
+    // An empty file's one empty chunk is its tag alone, checked with the
+    // digest as other formats check theirs: no data to stream.
+    length = containerSize == FORMAT6_MIN_SIZE ? 0 : containerSize - CIPHERTEXT_OFFSET;
     return code::NONE;
 }
 
@@ -247,8 +249,15 @@ ChunkSteps ContainerReader::DataSteps() const {
 }
 
 ErrorCode ContainerReader::CheckDigest(BufferedFile& in) {
-    // Every chunk has passed; the one flagged last must have been among them.
-    if (Sealed()) return lastOpened_ ? code::NONE : code::DIGEST_MISMATCH;
+    if (Sealed()) {
+        if (nextChunk_ == 0) {
+            std::array<std::uint8_t, GCM_TAG_SIZE> tag {};
+            if (const ErrorCode error = ReadField(in, tag, code::READ_CIPHERTEXT)) return error;
+            if (!OpenChunk(tag.data(), tag.size(), true, tag.data())) return code::DIGEST_MISMATCH;
+        }
+        // Every chunk has passed; the one flagged last must have been among them.
+        return lastOpened_ ? code::NONE : code::DIGEST_MISMATCH;
+    }
     if (fixed_.version == FormatVersion::V5) {
         // A container without ciphertext has its tag checked here.
         const ErrorCode error = tagChecked_ ? code::NONE : CheckTag(in);

@@ -48,7 +48,9 @@
 // container's key from its fileSalt (1008); chunks are of Layout().in
 // stored bytes (the last one shorter), each opened and its tag checked
 // (1018) before its plain bytes exist for the job; the last one must come
-// with `final`, which its nonce says; CheckDigest only confirms that it did.
+// with `final`, which its nonce says; CheckDigest confirms that it did. An
+// empty file's container has no data to stream (DataLength 0): CheckDigest
+// reads and opens its one empty chunk, the tag (3025, 1018).
 // DataSteps: read, open, write; DecryptFullChunks opens whole chunks.
 //
 // A wrong password is found before any key is derived from it (legacy) or

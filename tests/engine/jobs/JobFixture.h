@@ -27,6 +27,12 @@ inline engine::JobOptions QuickOptions(engine::FormatVersion format = engine::NE
     return options;
 }
 
+// The size of the container of `plainSize` bytes in `format`.
+inline qint64 ContainerBytes(engine::FormatVersion format, std::uint64_t plainSize) {
+    return qint64(format == engine::FormatVersion::V6 ? engine::Format6ContainerSize(plainSize)
+                                                      : engine::ContainerSize(plainSize));
+}
+
 inline std::string S(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -31,12 +31,13 @@ std::vector<std::string> Paths(const QStringList& list) {
     return v;
 }
 
-// The jobs behave alike in both formats: tests that do not depend on the
+// The jobs behave alike in every format: tests that do not depend on the
 // format run once per format.
 void AddFormatRows() {
     QTest::addColumn<FormatVersion>("format");
     QTest::newRow("legacy") << FormatVersion::Legacy;
     QTest::newRow("format 5") << FormatVersion::V5;
+    QTest::newRow("format 6") << FormatVersion::V6;
 }
 
 JobResult Encrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
@@ -76,7 +77,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     // Two files into their own folder: NAME.sbk beside them, originals kept,
-    // a round trip gives the same bytes; container size 195 + N.
+    // a round trip gives the same bytes; the container has the size its format gives.
     void twoFilesRoundTrip_data() { AddFormatRows(); }
     void twoFilesRoundTrip() {
         QFETCH(FormatVersion, format);
@@ -92,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(r.failed, 0);
         QVERIFY(!r.setupFailed && !r.cancelled);
         QCOMPARE(Entries(data), (QStringList {"a.txt", "a.txt.sbk", "b.doc", "b.doc.sbk"}));
-        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(engine::ContainerSize(1000)));
-        QCOMPARE(QFileInfo(data + "/b.doc.sbk").size(), qint64(engine::ContainerSize(700001)));
+        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), ContainerBytes(format, 1000));
+        QCOMPARE(QFileInfo(data + "/b.doc.sbk").size(), ContainerBytes(format, 700001));
         QCOMPARE(ReadFile(data + "/a.txt"), a);
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(window.rowState[1], std::string("Complete"));
@@ -104,7 +105,7 @@ private Q_SLOTS:
         const QByteArray ca = ReadFile(data + "/a.txt.sbk"), cb = ReadFile(data + "/b.doc.sbk");
         QCOMPARE(ca.mid(83, 80), cb.mid(83, 80));
         QVERIFY(ca.mid(67, 16) != cb.mid(67, 16));
-        QCOMPARE(quint8(ca[3]), format == FormatVersion::V5 ? quint8(5) : quint8(2));
+        QCOMPARE(quint8(ca[3]), quint8(format));
 
         const QString back = Folder(QString("roundtrip-back-%1").arg(int(format)));
         bool ok = false;
@@ -185,15 +186,15 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(data + "/outa.txt.sbk"));
     }
 
-    void emptyFileGives195BytesWithoutRefresh_data() { AddFormatRows(); }
-    void emptyFileGives195BytesWithoutRefresh() {
+    void emptyFileGivesOnlyOverheadWithoutRefresh_data() { AddFormatRows(); }
+    void emptyFileGivesOnlyOverheadWithoutRefresh() {
         QFETCH(FormatVersion, format);
         const QString data = Folder(QString("empty-%1").arg(int(format)));
         QVERIFY(WriteFile(data + "/e", ""));
         RecordingWindow window;
         const JobResult r = Encrypt(window, {data + "/e"}, data + "/", QuickOptions(format));
         QCOMPARE(r.completed, 1);
-        QCOMPARE(QFileInfo(data + "/e.sbk").size(), qint64(195));
+        QCOMPARE(QFileInfo(data + "/e.sbk").size(), ContainerBytes(format, 0));
         QCOMPARE(window.Count("progress"), 0);
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(Restore(data + "/e.sbk", Folder(QString("empty-back-%1").arg(int(format)))), QByteArray());
