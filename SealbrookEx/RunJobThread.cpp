@@ -16,7 +16,7 @@ namespace {
 void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const engine::SwitchRow& row,
             engine::JobOptions options) {
     // New containers are written in the current format.
-    options.writeFormat = engine::FormatVersion::V5;
+    options.writeFormat = engine::NEW_CONTAINER_FORMAT;
     switch (row.job) {
     case engine::JobKind::Encrypt: engine::EncryptFiles(window, commandLine.Inputs(), options); return;
     case engine::JobKind::EncryptThenMail:

@@ -169,7 +169,7 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
     window.outputFolder = folder;
 
     messages::SetErrorBoxPresenter(&window);
-    options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::FormatVersion::V5;
+    options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::NEW_CONTAINER_FORMAT;
     options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
     if (o.mail) options.mailHandOff = [](std::vector<std::string> list) { mail::MailEncryptedFiles(std::move(list)); };
     const engine::JobResult result = o.command == Command::Encrypt ? engine::EncryptFiles(window, o.files, options)

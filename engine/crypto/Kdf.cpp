@@ -67,4 +67,17 @@ bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm, std
     return Derive(provider, "HKDF", params, out);
 }
 
+bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm, std::span<const std::uint8_t> salt,
+                std::string_view info, std::span<std::uint8_t> out) {
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, Writable(ikm.data()), ikm.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, Writable(salt.data()), salt.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, Writable(info.data()), info.size()),
+        OSSL_PARAM_construct_end(),
+    };
+    return Derive(provider, "HKDF", params, out);
+}
+
 }  // namespace engine

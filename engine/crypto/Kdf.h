@@ -27,5 +27,9 @@ std::uint64_t ScryptMemory(const ScryptParameters& parameters);
 // HKDF-SHA-256 (extract and expand) with no salt into `out`.
 [[nodiscard]] bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm,
                               std::string_view info, std::span<std::uint8_t> out);
+// The same with a salt for the extract step.
+[[nodiscard]] bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm,
+                              std::span<const std::uint8_t> salt, std::string_view info,
+                              std::span<std::uint8_t> out);
 
 }  // namespace engine

@@ -26,6 +26,14 @@ struct ChunkStep {
     bool outputPath = false;  // the failure names the output, else the input
 };
 
+// How many bytes a data chunk takes from the input and gives to the output;
+// formats whose chunks keep their size transform them in place.
+struct ChunkLayout {
+    std::size_t in = 0;
+    std::size_t out = 0;
+    bool InPlace() const { return in == out; }
+};
+
 struct ChunkSteps {
     std::span<const ChunkStep> order;
 

@@ -25,7 +25,11 @@ namespace engine {
 enum class FormatVersion : std::uint8_t {
     Legacy = 2,  // versions 2 and 3, written as 2
     V5 = 5,
+    V6 = 6,
 };
+
+// The format of new containers; readers take every format they know.
+inline constexpr FormatVersion NEW_CONTAINER_FORMAT = FormatVersion::V6;
 
 // Fields.
 inline constexpr std::size_t MAGIC_OFFSET = 0;
@@ -97,6 +101,31 @@ inline constexpr std::size_t CHECK_OFFSET = 64;      // okm[64..128)
 inline constexpr std::size_t MAC_SIZE = 32;          // HMAC-SHA-256, stored as digestBlock
 inline constexpr std::size_t AUTHENTICATED_HEADER_SIZE = CIPHERTEXT_OFFSET;  // bytes 0..162
 
+// Format 6: the header as above, with byte 6 the log2 of the chunk size and
+// the IV's place holding fileSalt, new for every container. The body is the
+// plain file in chunks of GCM_CHUNK_SIZE bytes (one empty chunk for an empty
+// file; only the last may be shorter), each sealed with AES-256-GCM under the
+// container's own key and stored as its ciphertext followed by its tag. The
+// nonce is the chunk's number (11 bytes, big-endian) and a last-chunk flag;
+// the associated data is the header. No digest block.
+inline constexpr std::uint8_t FORMAT6_VERSION = 0x06;
+inline constexpr std::size_t CHUNK_SHIFT_OFFSET = 6;
+inline constexpr std::uint8_t GCM_CHUNK_SHIFT = 16;
+inline constexpr std::size_t GCM_CHUNK_SIZE = std::size_t {1} << GCM_CHUNK_SHIFT;  // 65,536
+inline constexpr std::size_t GCM_TAG_SIZE = 16;
+inline constexpr std::size_t GCM_STORED_CHUNK_SIZE = GCM_CHUNK_SIZE + GCM_TAG_SIZE;
+inline constexpr std::size_t GCM_NONCE_SIZE = 12;
+inline constexpr std::size_t GCM_COUNTER_SIZE = 11;  // the chunk number, big-endian
+inline constexpr std::uint8_t GCM_LAST_CHUNK = 0x01;
+inline constexpr std::size_t FILE_SALT_OFFSET = IV_OFFSET;
+inline constexpr std::size_t FILE_SALT_SIZE = IV_SIZE;
+inline constexpr std::size_t FORMAT6_MIN_SIZE = CIPHERTEXT_OFFSET + GCM_TAG_SIZE;  // an empty file
+inline constexpr char HKDF_INFO_CHECK6[] = "Sealbrook container 6 check";
+inline constexpr char HKDF_INFO_KEY6[] = "Sealbrook container 6 key";
+// The largest chunk any format hands to a last-chunk call, with its tag or
+// padding.
+inline constexpr std::size_t LARGEST_CHUNK_BUFFER = GCM_STORED_CHUNK_SIZE;
+
 static_assert(7 + SIGNATURE_SIZE + CONTAINER_ID_SIZE + IV_SIZE + SALT_SIZE + PASSWORD_CHECK_SIZE +
                       DIGEST_BLOCK_SIZE == CONTAINER_OVERHEAD);
 static_assert(FIXED_FIELDS_SIZE + PASSWORD_CHECK_SIZE == CONTAINER_OVERHEAD);
@@ -118,6 +147,14 @@ constexpr std::uint64_t CiphertextSize(std::uint64_t plainSize) {
 }
 constexpr std::uint64_t ContainerSize(std::uint64_t plainSize) {
     return CONTAINER_OVERHEAD + CiphertextSize(plainSize);
+}
+
+// Format 6: one chunk for an empty file, else one per started GCM_CHUNK_SIZE.
+constexpr std::uint64_t GcmChunkCount(std::uint64_t plainSize) {
+    return plainSize == 0 ? 1 : (plainSize + GCM_CHUNK_SIZE - 1) / GCM_CHUNK_SIZE;
+}
+constexpr std::uint64_t Format6ContainerSize(std::uint64_t plainSize) {
+    return CIPHERTEXT_OFFSET + plainSize + GCM_TAG_SIZE * GcmChunkCount(plainSize);
 }
 
 }  // namespace engine

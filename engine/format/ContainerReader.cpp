@@ -7,6 +7,7 @@
 #include "engine/crypto/PasswordHash.h"
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/DecryptionKeys.h"
+#include "engine/format/Format6Keys.h"
 #include "engine/stream/BufferedFile.h"
 
 namespace engine {
@@ -29,6 +30,22 @@ constexpr ChunkStep FORMAT5_READ_STEPS[] = {
     {ChunkWork::Cipher, code::CHUNK_DECRYPT, false},
     {ChunkWork::Write, code::OUTPUT_WRITE, true},
 };
+constexpr ChunkStep FORMAT6_READ_STEPS[] = {
+    {ChunkWork::Read, code::READ_CIPHERTEXT, false},
+    {ChunkWork::Cipher, code::DIGEST_MISMATCH, false},
+    {ChunkWork::Write, code::OUTPUT_WRITE, true},
+};
+
+// Format 6: the sizes a writer makes. At least one chunk with its tag; a
+// last chunk no shorter than its tag, and empty only when it is the only one.
+bool IsFormat6Size(std::uint64_t containerSize) {
+    if (containerSize < FORMAT6_MIN_SIZE) return false;
+    const std::uint64_t data = containerSize - CIPHERTEXT_OFFSET;
+    const std::uint64_t tail = data % GCM_STORED_CHUNK_SIZE;
+    if (tail == 0) return true;
+    if (tail < GCM_TAG_SIZE) return false;
+    return tail > GCM_TAG_SIZE || data == GCM_TAG_SIZE;
+}
 
 }  // namespace
 
@@ -40,6 +57,12 @@ ErrorCode ContainerReader::ReadHeader(BufferedFile& in) {
     if (const ErrorCode error = ReadField(in, field(0, FIXED_BYTES_SIZE), code::INPUT_READ)) return error;
     const auto fixed = std::span<const std::uint8_t, FIXED_BYTES_SIZE>(header_.data(), FIXED_BYTES_SIZE);
     if (const ErrorCode error = CheckFixedBytes(fixed, fixed_)) return error;
+    if (Sealed()) {
+        // A size no writer makes is refused before anything else is read.
+        std::uint64_t size = 0;
+        if (!in.FileSize(size)) return code::FILE_SIZE;
+        if (!IsFormat6Size(size)) return code::READ_CIPHERTEXT;
+    }
     if (const ErrorCode error = ReadField(in, field(SIGNATURE_OFFSET, SIGNATURE_SIZE), code::READ_SIGNATURE))
         return error;
     if (const ErrorCode error = ReadField(in, field(CONTAINER_ID_OFFSET, CONTAINER_ID_SIZE), code::READ_CONTAINER_ID))
@@ -54,6 +77,12 @@ ErrorCode ContainerReader::ReadHeader(BufferedFile& in) {
 ErrorCode ContainerReader::CheckPassword(BufferedFile& in) {
     const auto stored = std::span<std::uint8_t>(header_).subspan(PASSWORD_CHECK_OFFSET, PASSWORD_CHECK_SIZE);
 
+    if (Sealed()) {
+        if (!keys_.Format6KeysFor(salt_, fixed_.kdfCost, format6Keys_)) return code::KEY_DERIVE;
+        if (const ErrorCode error = ReadField(in, stored, code::READ_PASSWORD_CHECK)) return error;
+        if (!CheckValuesMatch(stored, format6Keys_->check.span())) return code::PASSWORD_MISMATCH;
+        return code::NONE;
+    }
     if (fixed_.version == FormatVersion::V5) {
         if (!keys_.Format5KeysFor(salt_, fixed_.kdfCost, format5Keys_)) return code::KEY_DERIVE;
         if (const ErrorCode error = ReadField(in, stored, code::READ_PASSWORD_CHECK)) return error;
@@ -79,7 +108,13 @@ ErrorCode ContainerReader::CheckPassword(BufferedFile& in) {
 
 ErrorCode ContainerReader::PrepareKey() {
     ErrorCode error;
-    if (fixed_.version == FormatVersion::V5) {
+    if (Sealed()) {
+        const auto fileSalt = std::span<const std::uint8_t, FILE_SALT_SIZE>(iv_.data(), FILE_SALT_SIZE);
+        error = format6Keys_ != nullptr && !testing::StepFails(Step::DeriveKey) &&
+                        SetContainerKey6(keys_.GetProvider(), *format6Keys_, fileSalt, false, chunkKey_)
+                    ? code::NONE
+                    : code::KEY_DERIVE;
+    } else if (fixed_.version == FormatVersion::V5) {
         if (format5Keys_ == nullptr) return code::KEY_DERIVE;
         error = SetFileKey(keys_.GetProvider(), format5Keys_->encKey.span(), iv_, fileKey_);
     } else {
@@ -98,8 +133,26 @@ ErrorCode ContainerReader::CiphertextLength(std::uint64_t containerSize, std::ui
     return code::NONE;
 }
 
+ErrorCode ContainerReader::DataLength(std::uint64_t containerSize, std::uint64_t& length) const {
+    if (!Sealed()) return CiphertextLength(containerSize, length);
+    length = 0;
+    if (!IsFormat6Size(containerSize)) return code::READ_CIPHERTEXT;
+    // An empty file's one empty chunk is its tag alone, checked with the
+    // digest as other formats check theirs: no data to stream.
+    length = containerSize == FORMAT6_MIN_SIZE ? 0 : containerSize - CIPHERTEXT_OFFSET;
+    return code::NONE;
+}
+
+ChunkLayout ContainerReader::Layout() const {
+    if (Sealed()) return {GCM_STORED_CHUNK_SIZE, GCM_CHUNK_SIZE};
+    return {CHUNK_SIZE, CHUNK_SIZE};
+}
+
 ErrorCode ContainerReader::StartData() {
     tagChecked_ = false;
+    nextChunk_ = 0;
+    lastOpened_ = false;
+    if (Sealed()) return chunkKey_.IsSet() ? code::NONE : code::KEY_DERIVE;
     if (fixed_.version == FormatVersion::Legacy) {
         if (testing::StepFails(Step::CreateDataDigest) ||
             !dataDigest_.Create(keys_.GetProvider(), HashAlgorithm::Sha1))
@@ -113,10 +166,9 @@ ErrorCode ContainerReader::StartData() {
     return code::NONE;
 }
 
-ErrorCode ContainerReader::ReadChunk(BufferedFile& in, std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
-                                     std::size_t length) {
-    if (length == 0 || length > buffer.size()) return code::READ_CIPHERTEXT;
-    std::fill(buffer.begin(), buffer.end(), std::uint8_t {0});
+ErrorCode ContainerReader::ReadChunk(BufferedFile& in, std::span<std::uint8_t> buffer, std::size_t length) {
+    if (length == 0 || length > buffer.size() || length > Layout().in) return code::READ_CIPHERTEXT;
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(), std::uint8_t {0});
     return ReadField(in, buffer.first(length), code::READ_CIPHERTEXT);
 }
 
@@ -130,10 +182,30 @@ ErrorCode ContainerReader::CheckTag(BufferedFile& in) {
     return code::NONE;
 }
 
-ErrorCode ContainerReader::DecryptChunk(BufferedFile& in, std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
-                                        std::size_t length, bool final, std::size_t& plainLength) {
+bool ContainerReader::OpenChunk(const std::uint8_t* stored, std::size_t length, bool last, std::uint8_t* plain) {
+    if (length < GCM_TAG_SIZE || lastOpened_) return false;
+    const std::size_t plainLength = length - GCM_TAG_SIZE;
+    const auto nonce = ChunkNonce(nextChunk_, last);
+    if (!chunkKey_.Open(nonce, header_, stored, plainLength, stored + plainLength, plain)) return false;
+    ++nextChunk_;
+    lastOpened_ = last;
+    return true;
+}
+
+ErrorCode ContainerReader::DecryptChunk(BufferedFile& in, std::span<std::uint8_t> buffer, std::size_t length,
+                                        bool final, std::size_t& plainLength) {
     plainLength = 0;
-    if (length == 0 || length > buffer.size()) return code::CHUNK_DECRYPT;
+    if (Sealed()) {
+        // The plain bytes count only once the tag has passed.
+        if (length < GCM_TAG_SIZE || length > buffer.size() || length > GCM_STORED_CHUNK_SIZE ||
+            !OpenChunk(buffer.data(), length, final, buffer.data())) {
+            OPENSSL_cleanse(buffer.data(), std::min(length, buffer.size()));
+            return code::DIGEST_MISMATCH;
+        }
+        plainLength = length - GCM_TAG_SIZE;
+        return code::NONE;
+    }
+    if (length == 0 || length > buffer.size() || length > CHUNK_SIZE) return code::CHUNK_DECRYPT;
     if (fixed_.version == FormatVersion::V5) {
         // Authenticate before decrypting: the MAC covers the cipher bytes, and
         // the last chunk is decrypted only once the tag has matched.
@@ -148,15 +220,20 @@ ErrorCode ContainerReader::DecryptChunk(BufferedFile& in, std::span<std::uint8_t
 }
 
 ErrorCode ContainerReader::HashChunk(std::span<const std::uint8_t> plain) {
-    if (fixed_.version == FormatVersion::V5) return code::NONE;
+    if (fixed_.version != FormatVersion::Legacy) return code::NONE;
     if (testing::StepFails(Step::HashChunk) || !dataDigest_.Update(plain.data(), plain.size()))
         return code::CHUNK_HASH;
     return code::NONE;
 }
 
 bool ContainerReader::DecryptFullChunks(const std::uint8_t* cipher, std::uint8_t* plain, std::size_t length) {
-    if (length % CHUNK_SIZE != 0) return false;
-    return fileKey_.DecryptBlocks(cipher, plain, length);
+    const ChunkLayout layout = Layout();
+    if (length % layout.in != 0) return false;
+    if (!Sealed()) return fileKey_.DecryptBlocks(cipher, plain, length);
+    for (std::size_t k = 0; k < length / layout.in; ++k) {
+        if (!OpenChunk(cipher + k * layout.in, layout.in, false, plain + k * layout.out)) return false;
+    }
+    return true;
 }
 
 bool ContainerReader::DigestFullChunks(std::span<const std::uint8_t> bytes) {
@@ -166,11 +243,21 @@ bool ContainerReader::DigestFullChunks(std::span<const std::uint8_t> bytes) {
 }
 
 ChunkSteps ContainerReader::DataSteps() const {
+    if (Sealed()) return {FORMAT6_READ_STEPS};
     if (DigestsCipherText()) return {FORMAT5_READ_STEPS};
     return {LEGACY_READ_STEPS};
 }
 
 ErrorCode ContainerReader::CheckDigest(BufferedFile& in) {
+    if (Sealed()) {
+        if (nextChunk_ == 0) {
+            std::array<std::uint8_t, GCM_TAG_SIZE> tag {};
+            if (const ErrorCode error = ReadField(in, tag, code::READ_CIPHERTEXT)) return error;
+            if (!OpenChunk(tag.data(), tag.size(), true, tag.data())) return code::DIGEST_MISMATCH;
+        }
+        // Every chunk has passed; the one flagged last must have been among them.
+        return lastOpened_ ? code::NONE : code::DIGEST_MISMATCH;
+    }
     if (fixed_.version == FormatVersion::V5) {
         // A container without ciphertext has its tag checked here.
         const ErrorCode error = tagChecked_ ? code::NONE : CheckTag(in);
@@ -197,6 +284,10 @@ void ContainerReader::Release() {
     dataDigest_.Destroy();
     mac_.Destroy();
     fileKey_.Destroy();
+    chunkKey_.Destroy();
+    nextChunk_ = 0;
+    lastOpened_ = false;
+    format6Keys_ = nullptr;
     iv_.Wipe();
     salt_.Wipe();
     OPENSSL_cleanse(header_.data(), header_.size());

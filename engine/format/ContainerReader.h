@@ -42,6 +42,17 @@
 // chunk's worth) and touch disjoint state, the file key and the digest /
 // MAC: one thread may decrypt one buffer while another digests a different
 // one (or the same, unchanged, one).
+// Format 6: ReadHeader also checks the container's size against the chunks
+// a writer makes (3025) before reading on; CheckPassword derives the master
+// key (1008) and compares the check (1017); PrepareKey derives the
+// container's key from its fileSalt (1008); chunks are of Layout().in
+// stored bytes (the last one shorter), each opened and its tag checked
+// (1018) before its plain bytes exist for the job; the last one must come
+// with `final`, which its nonce says; CheckDigest confirms that it did. An
+// empty file's container has no data to stream (DataLength 0): CheckDigest
+// reads and opens its one empty chunk, the tag (3025, 1018).
+// DataSteps: read, open, write; DecryptFullChunks opens whole chunks.
+//
 // A wrong password is found before any key is derived from it (legacy) or
 // used (format 5), so before any plain byte exists.
 #include <array>
@@ -50,6 +61,7 @@
 #include <span>
 
 #include "engine/crypto/FileKey.h"
+#include "engine/crypto/GcmChunkKey.h"
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Hmac.h"
 #include "engine/crypto/Secret.h"
@@ -63,6 +75,7 @@ namespace engine {
 class BufferedFile;
 class DecryptionKeys;
 struct Format5Keys;
+struct Format6Keys;
 
 class ContainerReader {
 public:
@@ -75,15 +88,19 @@ public:
     [[nodiscard]] ErrorCode CheckPassword(BufferedFile& in);
     [[nodiscard]] ErrorCode PrepareKey();
     [[nodiscard]] static ErrorCode CiphertextLength(std::uint64_t containerSize, std::uint64_t& length);
+    // The data bytes after the header of this container's format (3025).
+    [[nodiscard]] ErrorCode DataLength(std::uint64_t containerSize, std::uint64_t& length) const;
+    // The sizes of a full chunk, stored and plain.
+    ChunkLayout Layout() const;
     [[nodiscard]] ErrorCode StartData();
-    [[nodiscard]] ErrorCode ReadChunk(BufferedFile& in, std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
-                                      std::size_t length);
-    [[nodiscard]] ErrorCode DecryptChunk(BufferedFile& in,
-                                         std::span<std::uint8_t, DECRYPT_BUFFER_SIZE> buffer,
-                                         std::size_t length, bool final, std::size_t& plainLength);
+    // `buffer` DECRYPT_BUFFER_SIZE bytes or more (LARGEST_CHUNK_BUFFER for
+    // format 6); `length` 1..Layout().in.
+    [[nodiscard]] ErrorCode ReadChunk(BufferedFile& in, std::span<std::uint8_t> buffer, std::size_t length);
+    [[nodiscard]] ErrorCode DecryptChunk(BufferedFile& in, std::span<std::uint8_t> buffer, std::size_t length,
+                                         bool final, std::size_t& plainLength);
     [[nodiscard]] ErrorCode HashChunk(std::span<const std::uint8_t> plain);
-    // `length` / `bytes.size()` a multiple of CHUNK_SIZE; `cipher` and
-    // `plain` the same place or apart. False when the cipher or the digest
+    // `length` / `bytes.size()` a multiple of Layout().in; `cipher` and
+    // `plain` the same place or apart (apart for format 6). False when the cipher or the digest
     // fails (1016, 1013).
     [[nodiscard]] bool DecryptFullChunks(const std::uint8_t* cipher, std::uint8_t* plain, std::size_t length);
     [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
@@ -105,7 +122,9 @@ public:
 private:
     // Format 5 digests (MACs) the ciphertext, legacy the plain text.
     bool DigestsCipherText() const { return fixed_.version == FormatVersion::V5; }
+    bool Sealed() const { return fixed_.version == FormatVersion::V6; }
     ErrorCode CheckTag(BufferedFile& in);
+    bool OpenChunk(const std::uint8_t* stored, std::size_t length, bool last, std::uint8_t* plain);
 
     DecryptionKeys& keys_;
     FixedFields fixed_;
@@ -116,6 +135,10 @@ private:
     Hash dataDigest_;  // legacy
     HmacSha256 mac_;   // format 5
     const Format5Keys* format5Keys_ = nullptr;
+    const Format6Keys* format6Keys_ = nullptr;
+    GcmChunkKey chunkKey_;         // format 6
+    std::uint64_t nextChunk_ = 0;  // format 6
+    bool lastOpened_ = false;      // format 6: the chunk flagged last has passed
     FileKey fileKey_;
     bool tagChecked_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/EncryptionKeys.h"
+#include "engine/format/Format6Keys.h"
 #include "engine/format/HeaderFields.h"
 #include "engine/stream/BufferedFile.h"
 
@@ -29,23 +30,31 @@ constexpr ChunkStep FORMAT5_WRITE_STEPS[] = {
     {ChunkWork::Digest, code::CHUNK_HASH, false},
     {ChunkWork::Write, code::WRITE_CIPHERTEXT, true},
 };
+// Format 6 has no digest: the tag of each chunk is part of its cipher step.
+constexpr ChunkStep FORMAT6_WRITE_STEPS[] = {
+    {ChunkWork::Read, code::INPUT_READ, false},
+    {ChunkWork::Cipher, code::CHUNK_ENCRYPT, false},
+    {ChunkWork::Write, code::WRITE_CIPHERTEXT, true},
+};
 
 }  // namespace
 
 FormatVersion ContainerWriter::Version() const { return keys_.Version(); }
 
 ErrorCode ContainerWriter::PrepareKey() {
+    if (Sealed()) return keys_.ContainerKey6(iv_, chunkKey_);
     return keys_.DeriveContainerKey(iv_, fileKey_);
 }
 
 ErrorCode ContainerWriter::WriteHeader(BufferedFile& out) {
-    const bool v5 = Version() == FormatVersion::V5;
-    const auto fixed = FixedBytes(Version(), v5 ? keys_.KdfCost() : 0);
+    const bool scrypt = Version() != FormatVersion::Legacy;
+    const auto fixed = FixedBytes(Version(), scrypt ? keys_.KdfCost() : 0);
     const auto signature = SignatureBytes();
     const auto containerId = NewContainerId();
     const auto check = keys_.PasswordCheck();
 
-    // Kept for the MAC of format 5, which covers every header byte.
+    // Kept for format 5's MAC and format 6's associated data, which cover
+    // every header byte.
     auto at = header_.begin();
     at = std::copy(fixed.begin(), fixed.end(), at);
     at = std::copy(signature.begin(), signature.end(), at);
@@ -74,6 +83,8 @@ ErrorCode ContainerWriter::WriteHeader(BufferedFile& out) {
 }
 
 ErrorCode ContainerWriter::StartData() {
+    nextChunk_ = 0;
+    if (Sealed()) return code::NONE;
     if (Version() == FormatVersion::Legacy) {
         if (testing::StepFails(Step::CreateDataDigest) || !dataDigest_.Create(keys_.GetProvider(), HashAlgorithm::Sha1))
             return code::HASH_CREATE;
@@ -86,10 +97,17 @@ ErrorCode ContainerWriter::StartData() {
     return code::NONE;
 }
 
-ErrorCode ContainerWriter::EncryptChunk(std::span<std::uint8_t, ENCRYPT_BUFFER_SIZE> buffer, std::size_t length,
+ErrorCode ContainerWriter::EncryptChunk(std::span<std::uint8_t> buffer, std::size_t length,
                                         bool final, std::size_t& cipherLength) {
     cipherLength = 0;
-    if (length == 0 || length > CHUNK_SIZE) return code::CHUNK_ENCRYPT;
+    if (Sealed()) {
+        if (length == 0 || length > GCM_CHUNK_SIZE || buffer.size() < length + GCM_TAG_SIZE ||
+            testing::StepFails(Step::EncryptChunk) || !SealChunk(buffer.data(), length, final, buffer.data()))
+            return code::CHUNK_ENCRYPT;
+        cipherLength = length + GCM_TAG_SIZE;
+        return code::NONE;
+    }
+    if (length == 0 || length > CHUNK_SIZE || buffer.size() < ENCRYPT_BUFFER_SIZE) return code::CHUNK_ENCRYPT;
     const bool v5 = Version() == FormatVersion::V5;
     if (!v5 && (testing::StepFails(Step::HashChunk) || !dataDigest_.Update(buffer.data(), length)))
         return code::CHUNK_HASH;
@@ -105,9 +123,30 @@ ErrorCode ContainerWriter::WriteChunk(BufferedFile& out, std::span<const std::ui
     return WriteField(out, cipher, code::WRITE_CIPHERTEXT);
 }
 
+bool ContainerWriter::SealChunk(const std::uint8_t* plain, std::size_t length, bool last, std::uint8_t* out) {
+    const auto nonce = ChunkNonce(nextChunk_, last);
+    if (!chunkKey_.Seal(nonce, header_, plain, length, out, out + length)) return false;
+    ++nextChunk_;
+    return true;
+}
+
 bool ContainerWriter::EncryptFullChunks(std::span<std::uint8_t> bytes) {
-    if (bytes.size() % CHUNK_SIZE != 0) return false;
-    return fileKey_.EncryptBlocks(bytes.data(), bytes.data(), bytes.size());
+    return EncryptFullChunks(bytes.data(), bytes.data(), bytes.size());
+}
+
+bool ContainerWriter::EncryptFullChunks(const std::uint8_t* plain, std::uint8_t* out, std::size_t length) {
+    const ChunkLayout layout = Layout();
+    if (length % layout.in != 0 || (plain == out && !layout.InPlace())) return false;
+    if (!Sealed()) return fileKey_.EncryptBlocks(plain, out, length);
+    for (std::size_t k = 0; k < length / layout.in; ++k) {
+        if (!SealChunk(plain + k * layout.in, layout.in, false, out + k * layout.out)) return false;
+    }
+    return true;
+}
+
+ChunkLayout ContainerWriter::Layout() const {
+    if (Sealed()) return {GCM_CHUNK_SIZE, GCM_STORED_CHUNK_SIZE};
+    return {CHUNK_SIZE, CHUNK_SIZE};
 }
 
 bool ContainerWriter::DigestFullChunks(std::span<const std::uint8_t> bytes) {
@@ -117,11 +156,20 @@ bool ContainerWriter::DigestFullChunks(std::span<const std::uint8_t> bytes) {
 }
 
 ChunkSteps ContainerWriter::DataSteps() const {
+    if (Sealed()) return {FORMAT6_WRITE_STEPS};
     if (DigestsCipherText()) return {FORMAT5_WRITE_STEPS};
     return {LEGACY_WRITE_STEPS};
 }
 
 ErrorCode ContainerWriter::WriteDigestBlock(BufferedFile& out) {
+    if (Sealed()) {
+        if (nextChunk_ > 0) return code::NONE;
+        // An empty file is one empty chunk: its tag alone.
+        std::array<std::uint8_t, GCM_TAG_SIZE> tag {};
+        if (testing::StepFails(Step::EncryptChunk) || !SealChunk(tag.data(), 0, true, tag.data()))
+            return code::CHUNK_ENCRYPT;
+        return WriteField(out, tag, code::WRITE_CIPHERTEXT);
+    }
     SecretArray<DIGEST_BLOCK_SIZE> block;
     if (Version() == FormatVersion::V5) {
         if (testing::StepFails(Step::HashValueRead) || !mac_.Finish(block.span())) return code::HASH_VALUE_READ;
@@ -147,6 +195,8 @@ void ContainerWriter::Release() {
     dataDigest_.Destroy();
     mac_.Destroy();
     fileKey_.Destroy();
+    chunkKey_.Destroy();
+    nextChunk_ = 0;
     iv_.Wipe();
     OPENSSL_cleanse(header_.data(), header_.size());
 }

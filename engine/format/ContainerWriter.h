@@ -22,11 +22,18 @@
 //                          IV and buffers; also the destructor.
 // An empty file makes no chunk call at all.
 //
+// Format 6: PrepareKey draws the container's fileSalt (1010) and derives its
+// key (1008); StartData takes no step; chunks hold up to GCM_CHUNK_SIZE
+// plain bytes and are sealed (3018) with their tag appended; the final
+// chunk is flagged in its nonce; WriteDigestBlock writes nothing, except the
+// one empty sealed chunk of an empty file (3018, 3016).
+//
 // Long files: the chunks before the final one may instead go whole buffers
 // at a time, giving the same bytes (the jobs' pipeline), in the order
 // DataSteps() gives:
 //   legacy:   DigestFullChunks(plain), then EncryptFullChunks(in place);
 //   format 5: EncryptFullChunks(in place), then DigestFullChunks(cipher);
+//   format 6: EncryptFullChunks(plain to another buffer), no digest;
 // and the final chunk through EncryptChunk as above. These two calls take
 // no test-seam step (the job asks the seam for each chunk's worth) and touch
 // disjoint state, the file key and the digest / MAC: one thread may encrypt
@@ -37,6 +44,7 @@
 #include <span>
 
 #include "engine/crypto/FileKey.h"
+#include "engine/crypto/GcmChunkKey.h"
 #include "engine/crypto/Hash.h"
 #include "engine/crypto/Hmac.h"
 #include "engine/crypto/Secret.h"
@@ -59,15 +67,21 @@ public:
     [[nodiscard]] ErrorCode PrepareKey();
     [[nodiscard]] ErrorCode WriteHeader(BufferedFile& out);
     [[nodiscard]] ErrorCode StartData();
-    // `buffer` holds `length` (1..CHUNK_SIZE) plain bytes at its start and
-    // has room for ENCRYPT_BUFFER_SIZE; on success its first `cipherLength`
-    // bytes are the ciphertext to write.
-    [[nodiscard]] ErrorCode EncryptChunk(std::span<std::uint8_t, ENCRYPT_BUFFER_SIZE> buffer,
-                                         std::size_t length, bool final, std::size_t& cipherLength);
+    // `buffer` holds `length` (1..Layout().in) plain bytes at its start and
+    // has room for them with their padding or tag (ENCRYPT_BUFFER_SIZE,
+    // LARGEST_CHUNK_BUFFER); on success its first `cipherLength` bytes are
+    // the ciphertext to write.
+    [[nodiscard]] ErrorCode EncryptChunk(std::span<std::uint8_t> buffer, std::size_t length, bool final,
+                                         std::size_t& cipherLength);
     [[nodiscard]] ErrorCode WriteChunk(BufferedFile& out, std::span<const std::uint8_t> cipher);
     // `bytes.size()` is a multiple of CHUNK_SIZE; false when the cipher or
     // the digest fails (3018, 1013).
     [[nodiscard]] bool EncryptFullChunks(std::span<std::uint8_t> bytes);
+    // `length` a multiple of Layout().in from `plain` to `out` (room for as
+    // many times Layout().out; the same place only when Layout().InPlace()).
+    [[nodiscard]] bool EncryptFullChunks(const std::uint8_t* plain, std::uint8_t* out, std::size_t length);
+    // The sizes of a full chunk, plain and written.
+    ChunkLayout Layout() const;
     [[nodiscard]] bool DigestFullChunks(std::span<const std::uint8_t> bytes);
     // A chunk's steps (read the plain bytes, digest, encrypt, write) in the
     // order this container's format takes them.
@@ -76,17 +90,22 @@ public:
     void Release();
 
     FormatVersion Version() const;
+    // Legacy and 5: the IV; format 6: the fileSalt, in the same place.
     const Iv& GetIv() const { return iv_; }
 
 private:
     // Format 5 digests (MACs) the ciphertext, legacy the plain text.
     bool DigestsCipherText() const { return Version() == FormatVersion::V5; }
+    bool Sealed() const { return Version() == FormatVersion::V6; }
+    bool SealChunk(const std::uint8_t* plain, std::size_t length, bool last, std::uint8_t* out);
 
     EncryptionKeys& keys_;
     FileKey fileKey_;
     Iv iv_;
     Hash dataDigest_;  // legacy
     HmacSha256 mac_;   // format 5
+    GcmChunkKey chunkKey_;        // format 6
+    std::uint64_t nextChunk_ = 0;  // format 6: the number of the next chunk
     std::array<std::uint8_t, AUTHENTICATED_HEADER_SIZE> header_ {};  // format 5: bytes 0..162
 };
 

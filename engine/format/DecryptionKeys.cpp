@@ -59,6 +59,10 @@ void DecryptionKeys::Release() {
     cachedSalt_.Wipe();
     cachedCost_ = 0;
     cachedKeys_.Wipe();
+    cache6Valid_ = false;
+    cachedSalt6_.Wipe();
+    cachedCost6_ = 0;
+    cachedKeys6_.Wipe();
     derivations_ = 0;
     provider_.Release();
 }
@@ -81,6 +85,28 @@ bool DecryptionKeys::Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, cons
     cachedCost_ = kdfCost;
     cacheValid_ = true;
     keys = &cachedKeys_;
+    return true;
+}
+
+bool DecryptionKeys::Format6KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format6Keys*& keys) {
+    keys = nullptr;
+    if (cache6Valid_ && cachedCost6_ == kdfCost &&
+        CRYPTO_memcmp(cachedSalt6_.data(), salt.data(), salt.size()) == 0) {
+        keys = &cachedKeys6_;
+        return true;
+    }
+    cache6Valid_ = false;
+    cachedSalt6_.Wipe();
+    ++derivations_;
+    if (testing::StepFails(testing::Step::DeriveKey) ||
+        !DeriveFormat6Keys(provider_, passwordUtf8_.span(), salt, kdfCost, cachedKeys6_)) {
+        cachedKeys6_.Wipe();
+        return false;
+    }
+    cachedSalt6_ = salt;
+    cachedCost6_ = kdfCost;
+    cache6Valid_ = true;
+    keys = &cachedKeys6_;
     return true;
 }
 

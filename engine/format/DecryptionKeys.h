@@ -6,6 +6,7 @@
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/ErrorCodes.h"
+#include "engine/format/Format6Keys.h"
 
 namespace engine {
 
@@ -55,6 +56,8 @@ public:
     // Format 5 keys for a container's salt and cost, derived or from the
     // cache; false when the derivation fails.
     [[nodiscard]] bool Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format5Keys*& keys);
+    // The same for format 6: the master key and check, cached apart.
+    [[nodiscard]] bool Format6KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format6Keys*& keys);
     // How many scrypt derivations this job has run (for tests).
     unsigned DerivationCount() const { return derivations_; }
 
@@ -66,6 +69,10 @@ private:
     Salt cachedSalt_;
     std::uint8_t cachedCost_ = 0;
     Format5Keys cachedKeys_;
+    bool cache6Valid_ = false;
+    Salt cachedSalt6_;
+    std::uint8_t cachedCost6_ = 0;
+    Format6Keys cachedKeys6_;
     unsigned derivations_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/crypto/GcmChunkKey.h"
 #include "engine/crypto/PasswordHash.h"
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/DecryptionKeys.h"
@@ -24,9 +25,18 @@ ErrorCode EncryptionKeys::Begin(std::string_view password) {
         Release();
         return code::SALT_GENERATE;
     }
-    Format5Keys keys;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
     const bool readable = kdfCost_ >= KDF_COST_MIN && kdfCost_ <= KDF_COST_MAX;
+    if (version_ == FormatVersion::V6) {
+        if (testing::StepFails(Step::HashPasswordBytes) || !readable ||
+            !DeriveFormat6Keys(provider_, bytes, salt_, kdfCost_, format6_)) {
+            Release();
+            return code::PASSWORD_HASH;
+        }
+        passwordCheck_ = format6_.check;
+        return code::NONE;
+    }
+    Format5Keys keys;
     if (testing::StepFails(Step::HashPasswordBytes) || !readable ||
         !DeriveFormat5Keys(provider_, bytes, salt_, kdfCost_, keys)) {
         Release();
@@ -39,7 +49,7 @@ ErrorCode EncryptionKeys::Begin(std::string_view password) {
 }
 
 ErrorCode EncryptionKeys::Finish() {
-    if (version_ == FormatVersion::V5) return code::NONE;
+    if (version_ != FormatVersion::Legacy) return code::NONE;
     HashValue value;
     const ErrorCode error = ReadHashValue(passwordHash_, value);
     if (error != code::NONE) return error;
@@ -55,6 +65,7 @@ void EncryptionKeys::Release() {
     passwordCheck_.Wipe();
     encKey_.Wipe();
     macKey_.Wipe();
+    format6_.Wipe();
     provider_.Release();
 }
 
@@ -63,6 +74,19 @@ std::span<const std::uint8_t, PASSWORD_CHECK_SIZE> EncryptionKeys::PasswordCheck
 }
 
 std::span<const std::uint8_t, MAC_KEY_SIZE> EncryptionKeys::MacKey() const { return macKey_.span(); }
+
+ErrorCode EncryptionKeys::ContainerKey6(Salt& newFileSalt, GcmChunkKey& key) {
+    using testing::Step;
+    newFileSalt.Wipe();
+    key.Destroy();
+    if (version_ != FormatVersion::V6) return code::KEY_DERIVE;
+    if (testing::StepFails(Step::GenerateIv) || !platform::RandomBytes(newFileSalt.data(), newFileSalt.size()))
+        return code::IV_GENERATE;
+    if (testing::StepFails(Step::DeriveKey) ||
+        !SetContainerKey6(provider_, format6_, newFileSalt.span(), true, key))
+        return code::KEY_DERIVE;
+    return code::NONE;
+}
 
 ErrorCode EncryptionKeys::DeriveContainerKey(Iv& newIv, FileKey& key) {
     if (version_ == FormatVersion::Legacy) return DeriveFileKeyWithNewIv(provider_, passwordHash_, newIv, key);

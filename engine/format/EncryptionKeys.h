@@ -7,6 +7,7 @@
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/format/ErrorCodes.h"
+#include "engine/format/Format6Keys.h"
 
 namespace engine {
 
@@ -26,7 +27,10 @@ namespace engine {
 // Release() (also the destructor) destroys the hash, wipes every secret and
 // releases the provider.
 //
-// `kdfCost` is the scrypt cost (log2 N) of format 5, written into each
+// Format 6 derives as format 5 does (salt 1003, scrypt 1002), keeping the
+// master key: each container takes its own key from it (ContainerKey6).
+//
+// `kdfCost` is the scrypt cost (log2 N) of formats 5 and 6, written into each
 // container; a cost readers would refuse (outside KDF_COST_MIN ..
 // KDF_COST_MAX) fails Begin with 1002. Legacy takes no cost.
 class EncryptionKeys {
@@ -53,6 +57,8 @@ public:
     [[nodiscard]] ErrorCode DeriveContainerKey(Iv& newIv, FileKey& key);
     // Format 5: the MAC key.
     std::span<const std::uint8_t, MAC_KEY_SIZE> MacKey() const;
+    // Format 6: a new fileSalt (1010) and the container's key from it (1008).
+    [[nodiscard]] ErrorCode ContainerKey6(Salt& newFileSalt, GcmChunkKey& key);
 
 private:
     FormatVersion version_;
@@ -63,6 +69,7 @@ private:
     SecretArray<PASSWORD_CHECK_SIZE> passwordCheck_;
     SecretArray<AES_KEY_SIZE> encKey_;
     SecretArray<MAC_KEY_SIZE> macKey_;
+    Format6Keys format6_;
 };
 
 }  // namespace engine

@@ -37,6 +37,11 @@ std::array<std::uint8_t, FIXED_BYTES_SIZE> FixedBytes(FormatVersion version, std
         bytes[FORMAT_VERSION_OFFSET] = FORMAT5_VERSION;
         bytes[KDF_ID_OFFSET] = KDF_SCRYPT;
         bytes[KDF_COST_OFFSET] = kdfCost;
+    } else if (version == FormatVersion::V6) {
+        bytes[FORMAT_VERSION_OFFSET] = FORMAT6_VERSION;
+        bytes[KDF_ID_OFFSET] = KDF_SCRYPT;
+        bytes[KDF_COST_OFFSET] = kdfCost;
+        bytes[CHUNK_SHIFT_OFFSET] = GCM_CHUNK_SHIFT;
     }
     return bytes;
 }
@@ -63,11 +68,13 @@ ErrorCode CheckFixedBytes(std::span<const std::uint8_t, FIXED_BYTES_SIZE> bytes,
         fields.version = FormatVersion::Legacy;
         return code::NONE;
     }
-    if (version != FORMAT5_VERSION) return code::UNSUPPORTED_VERSION;
+    if (version != FORMAT5_VERSION && version != FORMAT6_VERSION) return code::UNSUPPORTED_VERSION;
     const std::uint8_t kdfId = bytes[KDF_ID_OFFSET];
     const std::uint8_t kdfCost = bytes[KDF_COST_OFFSET];
     if (kdfId != KDF_SCRYPT || kdfCost < KDF_COST_MIN || kdfCost > KDF_COST_MAX) return code::UNSUPPORTED_VERSION;
-    fields.version = FormatVersion::V5;
+    // Format 6 chunks have one size; another would change every nonce.
+    if (version == FORMAT6_VERSION && bytes[CHUNK_SHIFT_OFFSET] != GCM_CHUNK_SHIFT) return code::UNSUPPORTED_VERSION;
+    fields.version = version == FORMAT6_VERSION ? FormatVersion::V6 : FormatVersion::V5;
     fields.kdfId = kdfId;
     fields.kdfCost = kdfCost;
     return code::NONE;

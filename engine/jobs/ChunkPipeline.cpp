@@ -58,14 +58,14 @@ void ChunkBlock::Fail(std::size_t chunk, std::size_t step) {
 }
 
 void LoadChunks(BufferedFile& in, ChunkBlock& block, std::size_t step) {
-    const std::size_t wanted = block.count * CHUNK_SIZE;
+    const std::size_t wanted = block.count * block.layout.in;
     std::size_t delivered = 0;
     if (!in.IsReader() || in.Read(block.data, wanted, delivered) != 0 || delivered != wanted)
-        block.Fail(delivered / CHUNK_SIZE, step);  // the first chunk not read whole
+        block.Fail(delivered / block.layout.in, step);  // the first chunk not read whole
 }
 
 void StoreChunks(BufferedFile& out, ChunkBlock& block, const std::uint8_t* bytes, std::size_t step) {
-    const std::size_t length = block.Usable() * CHUNK_SIZE;
+    const std::size_t length = block.Usable() * block.layout.out;
     if (length == 0) return;
     if (!out.IsWriter()) {
         block.Fail(0, step);
@@ -75,18 +75,20 @@ void StoreChunks(BufferedFile& out, ChunkBlock& block, const std::uint8_t* bytes
     if (out.Write(bytes, length, accepted) != 0 || out.LastError() != 0) {
         // The chunk whose byte filled the buffer that could not be written:
         // a chunk-by-chunk write would have failed there.
-        block.Fail(accepted == 0 ? 0 : (accepted - 1) / CHUNK_SIZE, step);
+        block.Fail(accepted == 0 ? 0 : (accepted - 1) / block.layout.out, step);
     }
 }
 
-void ChunkPipeline::Prepare() {
+void ChunkPipeline::Prepare(std::size_t regionSize) {
     if (!lane_) lane_.emplace();
-    if (buffers_.empty()) buffers_ = SecretBytes((BLOCKS + 1) * PIPELINE_BLOCK_SIZE);
+    const std::size_t size = (2 * BLOCKS + 1) * regionSize;
+    if (buffers_.size() < size) buffers_ = SecretBytes(size);
+    region_ = regionSize;
 }
 
 std::uint8_t* ChunkPipeline::Scratch() {
-    Prepare();
-    return buffers_.data() + BLOCKS * PIPELINE_BLOCK_SIZE;
+    if (buffers_.empty()) Prepare(PIPELINE_BLOCK_SIZE);
+    return buffers_.data() + 2 * BLOCKS * region_;
 }
 
 void ChunkPipeline::Release() {
@@ -98,8 +100,8 @@ DataOutcome ChunkPipeline::Account(ChunkBlock& block, std::span<const ChunkStep>
     const std::size_t last = block.Failed() ? std::min(block.failedChunk + 1, block.count) : block.count;
     for (std::size_t k = 0; k < last; ++k) {
         // As a chunk loop: the bytes count before the chunk is handled.
-        file.progress.AddChunkBytes(CHUNK_SIZE);
-        file.remaining -= CHUNK_SIZE;
+        file.progress.AddChunkBytes(block.layout.in);
+        file.remaining -= block.layout.in;
         for (std::size_t s = 0; s < steps.size(); ++s) {
             const ChunkStep& step = steps[s];
             const std::optional<testing::Step> seam = SeamStepOf(step.code);
@@ -115,13 +117,22 @@ DataOutcome ChunkPipeline::Account(ChunkBlock& block, std::span<const ChunkStep>
 
 DataOutcome ChunkPipeline::Run(DataStages& stages, std::uint64_t chunkCount, const PipelineFile& file) {
     if (chunkCount == 0) return {};
-    Prepare();
+    // The smaller side of a chunk fills the block: whole stream buffers on
+    // that side (plain bytes, as a rule) go straight between the file and
+    // the block.
+    const ChunkLayout layout = stages.Layout();
+    const std::size_t blockChunks = std::max<std::size_t>(1, PIPELINE_BLOCK_SIZE / std::min(layout.in, layout.out));
+    Prepare(blockChunks * std::max(layout.in, layout.out));
     ChunkBlock blocks[BLOCKS];
-    for (std::size_t b = 0; b < BLOCKS; ++b) blocks[b].data = buffers_.data() + b * PIPELINE_BLOCK_SIZE;
+    for (std::size_t b = 0; b < BLOCKS; ++b) {
+        blocks[b].data = buffers_.data() + b * region_;
+        blocks[b].out = layout.InPlace() ? blocks[b].data : buffers_.data() + (BLOCKS + b) * region_;
+        blocks[b].layout = layout;
+    }
 
     std::uint64_t left = chunkCount;
     auto load = [&](ChunkBlock& block) {
-        block.count = static_cast<std::size_t>(std::min<std::uint64_t>(left, PIPELINE_BLOCK_CHUNKS));
+        block.count = static_cast<std::size_t>(std::min<std::uint64_t>(left, blockChunks));
         block.failedChunk = ChunkBlock::NO_FAILURE;
         left -= block.count;
         stages.Load(block);

@@ -31,8 +31,13 @@
 // ahead of a cancel or a failure (at most two blocks) went only to the
 // temporary output, which is then removed.
 //
-// The file's last chunk (padding, the tag check before the final decryption)
-// stays with the job's chunk loop.
+// Format 6 has no digest: its chunks are sealed or opened with their tags
+// on the side lane, block by block, while the job thread reads and writes.
+// Its chunks change size (the tag), so each block has a second buffer for
+// the lane's output.
+//
+// The file's last chunk (padding, the tag check before the final decryption,
+// the last-chunk flag) stays with the job's chunk loop.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,7 +67,9 @@ static_assert(PIPELINE_BLOCK_SIZE % STREAM_BUFFER_SIZE == 0 && PIPELINE_BLOCK_SI
 struct ChunkBlock {
     static constexpr std::size_t NO_FAILURE = static_cast<std::size_t>(-1);
 
-    std::uint8_t* data = nullptr;  // room for PIPELINE_BLOCK_SIZE bytes
+    std::uint8_t* data = nullptr;  // the chunks as read
+    std::uint8_t* out = nullptr;   // the chunks to write: `data` when the layout is in place
+    ChunkLayout layout {CHUNK_SIZE, CHUNK_SIZE};
     std::size_t count = 0;         // chunks in the block
     std::size_t failedChunk = NO_FAILURE;
     std::size_t failedStep = 0;  // its position in the steps
@@ -72,7 +79,8 @@ struct ChunkBlock {
     bool Failed() const { return failedChunk != NO_FAILURE; }
     // The chunks before the failure: what the later stages handle.
     std::size_t Usable() const { return Failed() && failedChunk < count ? failedChunk : count; }
-    std::span<std::uint8_t> Bytes() { return {data, Usable() * CHUNK_SIZE}; }
+    std::span<std::uint8_t> Bytes() { return {data, Usable() * layout.in}; }
+    std::span<std::uint8_t> OutBytes() { return {out, Usable() * layout.out}; }
 };
 
 // The stages of one job kind. Load and Store run on the job's thread, OnLane
@@ -81,6 +89,8 @@ class DataStages {
 public:
     // A chunk's steps as the writer or reader of the container gives them.
     virtual std::span<const ChunkStep> Steps() const = 0;
+    // The bytes a chunk takes from the input and gives to the output.
+    virtual ChunkLayout Layout() const = 0;
     // Reads block.count chunks (a short read fails the first chunk it could
     // not fill) and does what comes before the lane's step.
     virtual void Load(ChunkBlock& block) = 0;
@@ -100,7 +110,7 @@ struct PipelineFile {
     const std::string& input;
     const std::string& output;
     std::uint64_t fileSize;    // as AfterChunk takes it
-    std::uint64_t& remaining;  // data bytes not yet handled; goes down per chunk
+    std::uint64_t& remaining;  // input data bytes not yet handled; goes down per chunk
 };
 
 // Helpers of the stages: a bulk read or write of the usable chunks, failing
@@ -123,11 +133,13 @@ public:
     void Release();
 
 private:
-    void Prepare();
+    // The lane, and buffers of `regionSize` bytes a block.
+    void Prepare(std::size_t regionSize);
     static DataOutcome Account(ChunkBlock& block, std::span<const ChunkStep> steps, const PipelineFile& file);
 
     std::optional<SideLane> lane_;
-    SecretBytes buffers_;  // three blocks and the scratch block
+    SecretBytes buffers_;  // three blocks, their output blocks and the scratch block
+    std::size_t region_ = PIPELINE_BLOCK_SIZE;
 };
 
 }  // namespace engine

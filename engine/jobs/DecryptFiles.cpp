@@ -31,23 +31,33 @@ public:
           out_(out),
           pipeline_(pipeline),
           steps_(reader.DataSteps()),
+          layout_(reader.Layout()),
           read_(steps_.Position(ChunkWork::Read)),
           cipher_(steps_.Position(ChunkWork::Cipher)),
           digest_(steps_.Position(ChunkWork::Digest)),
-          write_(steps_.Position(ChunkWork::Write)) {}
+          write_(steps_.Position(ChunkWork::Write)),
+          digests_(digest_ < steps_.order.size()) {}
 
     std::span<const ChunkStep> Steps() const override { return steps_.order; }
+    ChunkLayout Layout() const override { return layout_; }
     void Load(ChunkBlock& block) override {
         LoadChunks(in_, block, read_);
-        if (cipher_ < digest_ && !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
+        if (digests_ && cipher_ < digest_ &&
+            !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
             block.Fail(0, cipher_);
     }
+    // With a digest, the lane digests; without (chunks that carry their own
+    // tags), it opens the chunks into the block's output buffer.
     void OnLane(ChunkBlock& block) noexcept override {
+        if (!digests_) {
+            if (!reader_.DecryptFullChunks(block.data, block.out, block.Bytes().size())) block.Fail(0, cipher_);
+            return;
+        }
         if (!reader_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
     }
     void Store(ChunkBlock& block) override {
-        const std::uint8_t* plain = block.data;
-        if (cipher_ > digest_) {
+        const std::uint8_t* plain = block.out;
+        if (digests_ && cipher_ > digest_) {
             std::uint8_t* scratch = pipeline_.Scratch();
             if (!reader_.DecryptFullChunks(block.data, scratch, block.Bytes().size())) block.Fail(0, cipher_);
             plain = scratch;
@@ -61,7 +71,9 @@ private:
     BufferedFile& out_;
     ChunkPipeline& pipeline_;
     const ChunkSteps steps_;
+    const ChunkLayout layout_;
     const std::size_t read_, cipher_, digest_, write_;
+    const bool digests_;
 };
 
 constexpr FileJobKind DECRYPTION {ProgressKind::Decryption, messages::msg::END_DECRYPTION, code::OUTPUT_WRITE, code::READ_CIPHERTEXT, false};
@@ -94,7 +106,7 @@ private:
         std::uint64_t size = 0;
         if (!file.in.IsReader() || !file.in.FileSize(size)) return DataOutcome::Fail(code::FILE_SIZE, file.input);
         std::uint64_t length = 0;
-        if (const ErrorCode c = ContainerReader::CiphertextLength(size, length))
+        if (const ErrorCode c = reader.DataLength(size, length))
             return DataOutcome::Fail(c, file.input);
         if (const ErrorCode c = reader.StartData()) return DataOutcome::Fail(c, file.input);
 
@@ -123,7 +135,7 @@ private:
     }
 
     DecryptionKeys keys_;
-    SecretArray<DECRYPT_BUFFER_SIZE> chunk_;
+    SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
 };
 
 }  // namespace

@@ -28,22 +28,26 @@ public:
           in_(in),
           out_(out),
           steps_(writer.DataSteps()),
+          layout_(writer.Layout()),
           read_(steps_.Position(ChunkWork::Read)),
           cipher_(steps_.Position(ChunkWork::Cipher)),
           digest_(steps_.Position(ChunkWork::Digest)),
           write_(steps_.Position(ChunkWork::Write)) {}
 
     std::span<const ChunkStep> Steps() const override { return steps_.order; }
+    ChunkLayout Layout() const override { return layout_; }
     void Load(ChunkBlock& block) override {
         LoadChunks(in_, block, read_);
         if (digest_ < cipher_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
     }
     void OnLane(ChunkBlock& block) noexcept override {
-        if (!writer_.EncryptFullChunks(block.Bytes())) block.Fail(0, cipher_);
+        const auto plain = block.Bytes();
+        if (!writer_.EncryptFullChunks(plain.data(), block.out, plain.size())) block.Fail(0, cipher_);
     }
     void Store(ChunkBlock& block) override {
-        if (digest_ > cipher_ && !writer_.DigestFullChunks(block.Bytes())) block.Fail(0, digest_);
-        StoreChunks(out_, block, block.data, write_);
+        const bool digests = digest_ < steps_.order.size();
+        if (digests && digest_ > cipher_ && !writer_.DigestFullChunks(block.OutBytes())) block.Fail(0, digest_);
+        StoreChunks(out_, block, block.out, write_);
     }
 
 private:
@@ -51,6 +55,7 @@ private:
     BufferedFile& in_;
     BufferedFile& out_;
     const ChunkSteps steps_;
+    const ChunkLayout layout_;
     const std::size_t read_, cipher_, digest_, write_;
 };
 
@@ -112,7 +117,7 @@ private:
     }
 
     EncryptionKeys keys_;
-    SecretArray<ENCRYPT_BUFFER_SIZE> chunk_;
+    SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
 };
 
 }  // namespace

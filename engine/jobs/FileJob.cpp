@@ -179,13 +179,14 @@ DataOutcome FileJob::StreamData(const FileIo& file, std::uint64_t fileSize, std:
                                 DataStages& stages, const LastChunk& lastChunk) {
     progress_.StartFileData();
     std::uint64_t remaining = length;
-    if (const std::uint64_t chunks = (length + CHUNK_SIZE - 1) / CHUNK_SIZE; chunks > 1) {
+    const std::size_t chunkSize = stages.Layout().in;
+    if (const std::uint64_t chunks = (length + chunkSize - 1) / chunkSize; chunks > 1) {
         const DataOutcome outcome =
             pipeline_.Run(stages, chunks - 1, {progress_, file.row, file.input, file.output, fileSize, remaining});
         if (outcome.kind != DataOutcome::Completed) return outcome;
     }
     while (remaining > 0) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, CHUNK_SIZE));
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, chunkSize));
         progress_.AddChunkBytes(n);
         remaining -= n;
         if (const DataOutcome outcome = lastChunk(n, remaining == 0); outcome.kind != DataOutcome::Completed)

@@ -77,8 +77,8 @@ protected:
         BufferedFile& out;
     };
 
-    // The last chunk of a file's data: `length` (1..CHUNK_SIZE) bytes,
-    // `final` when nothing follows.
+    // The last chunk of a file's data: `length` (1..the stages' chunk size)
+    // bytes, `final` when nothing follows.
     using LastChunk = std::function<DataOutcome(std::size_t length, bool final)>;
 
     FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,

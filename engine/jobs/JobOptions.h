@@ -19,11 +19,11 @@ using MailHandOff = std::function<void(std::vector<std::string> mailList)>;
 using LegacyContainerNotice = std::function<void(const std::string& containerPath)>;
 
 struct JobOptions {
-    // The format of new containers: format 5. Legacy containers store their
-    // own key; they are written only on explicit request, for exchange with
-    // old readers. Readers take every format they know.
-    FormatVersion writeFormat = FormatVersion::V5;
-    // The scrypt cost (log2 N) of new format 5 containers: the time and
+    // The format of new containers: the current one. Legacy containers store
+    // their own key; they are written only on explicit request, for exchange
+    // with old readers. Readers take every format they know.
+    FormatVersion writeFormat = NEW_CONTAINER_FORMAT;
+    // The scrypt cost (log2 N) of new containers: the time and
     // memory an attacker pays per guessed password, and the user per job.
     // Tests lower it to KDF_COST_MIN so that they stay fast.
     std::uint8_t kdfCost = KDF_COST_WRITTEN;

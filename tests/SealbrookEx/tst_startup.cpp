@@ -304,8 +304,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(filePath("big.bin.sbk")));
         QVERIFY(ReadAll(filePath("big.bin.sbk")).size() > big.size());
         QVERIFY(!ReadAll(filePath("big.bin.sbk")).contains(big.left(64)));
-        // Format 5, with the cost the test set on the program.
-        QCOMPARE(quint8(ReadAll(filePath("small.txt.sbk")).at(engine::FORMAT_VERSION_OFFSET)), quint8(5));
+        // The current format, with the cost the test set on the program.
+        QCOMPARE(quint8(ReadAll(filePath("small.txt.sbk")).at(engine::FORMAT_VERSION_OFFSET)), quint8(6));
         QCOMPARE(quint8(ReadAll(filePath("small.txt.sbk")).at(engine::KDF_COST_OFFSET)), quint8(engine::KDF_COST_MIN));
         finishAndExit(w);
 

@@ -109,9 +109,9 @@ private Q_SLOTS:
         QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"a"});
     }
 
-    // Without a set-up failure the same run writes a format 5 container
+    // Without a set-up failure the same run writes a format 6 container
     // (with the cost the tests lower), which opens again.
-    void formatFiveByDefault() {
+    void formatSixByDefault() {
         const QString d = dir.filePath("plain"), out = dir.filePath("plain-out");
         QVERIFY(QDir().mkpath(d) && QDir().mkpath(out));
         QFile input(d + "/a");
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(Run({"decrypt", "-q", "--password-file", pwFile, "-o", out, d + "/a.sbk"}), 0);
         QCOMPARE(err.Text(), QString());  // no warning: not a legacy container
         const QByteArray container = Read(d + "/a.sbk");
-        QCOMPARE(quint8(container.at(3)), quint8(5));
+        QCOMPARE(quint8(container.at(3)), quint8(6));
         QCOMPARE(quint8(container.at(5)), quint8(engine::KDF_COST_MIN));
         QCOMPARE(Read(out + "/a"), QByteArray("round trip"));
     }

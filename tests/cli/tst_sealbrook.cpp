@@ -196,13 +196,13 @@ private Q_SLOTS:
 
     // New containers are format 5; --legacy-format writes the old format,
     // and decrypting prints one warning line per old container opened (not
-    // for format 5, not for an old container whose password is wrong).
+    // for the current format, not for an old container whose password is wrong).
     void containerFormats() {
         const QString d = Folder("formats"), out = Folder("formats-out");
         for (const char* n : {"new", "old1", "old2"}) QVERIFY(Write(d + "/" + n, QByteArray(n) + " contents"));
         QCOMPARE(Run({"encrypt", "--password-file", pwFile, d + "/new"}).status, 0);
         QCOMPARE(Run({"encrypt", "--legacy-format", "--password-file", pwFile, d + "/old1", d + "/old2"}).status, 0);
-        QCOMPARE(quint8(Read(d + "/new.sbk").at(3)), quint8(5));
+        QCOMPARE(quint8(Read(d + "/new.sbk").at(3)), quint8(6));
         QCOMPARE(quint8(Read(d + "/old1.sbk").at(3)), quint8(2));
         QCOMPARE(quint8(Read(d + "/old2.sbk").at(3)), quint8(2));
 
@@ -262,7 +262,8 @@ private Q_SLOTS:
         QVERIFY(!s.Output().contains("typed-secret"));
         QVERIFY2(s.Output().contains("100% a(1/1)"), s.Output().constData());
         QVERIFY(s.Output().contains("elapsed 00 : 00 :"));
-        QCOMPARE(QFileInfo(d + "/a.sbk").size(), qint64(195 + (3 << 20) + 16));
+        // Header, the data and a tag for each of its 48 chunks of 64 KiB.
+        QCOMPARE(QFileInfo(d + "/a.sbk").size(), qint64(163 + (3 << 20) + 16 * 48));
 
         PtySession decline;
         QVERIFY(decline.Start(SEALBROOK_CLI_PATH, {"encrypt", "-q", d + "/a"}));

@@ -94,6 +94,61 @@ bool Equal(View a, View b) { return a.size() == b.size() && std::equal(a.begin()
 
 bool IsLegacyVersion(std::uint8_t version) { return (version & 0x0F) == 2 || (version & 0x0F) == 3; }
 
+Bytes Hkdf(View key, View salt, const char* info, std::size_t length) {
+    const std::unique_ptr<EVP_PKEY_CTX, PkeyContextFree> context(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
+    FUZZ_CHECK(context != nullptr);
+    FUZZ_CHECK(EVP_PKEY_derive_init(context.get()) == 1);
+    FUZZ_CHECK(EVP_PKEY_CTX_set_hkdf_md(context.get(), EVP_sha256()) == 1);
+    FUZZ_CHECK(EVP_PKEY_CTX_set1_hkdf_key(context.get(), key.data(), static_cast<int>(key.size())) == 1);
+    if (!salt.empty())
+        FUZZ_CHECK(EVP_PKEY_CTX_set1_hkdf_salt(context.get(), salt.data(), static_cast<int>(salt.size())) == 1);
+    FUZZ_CHECK(EVP_PKEY_CTX_add1_hkdf_info(context.get(), reinterpret_cast<const unsigned char*>(info),
+                                           static_cast<int>(std::strlen(info))) == 1);
+    Bytes out(length);
+    std::size_t outLength = out.size();
+    FUZZ_CHECK(EVP_PKEY_derive(context.get(), out.data(), &outLength) == 1 && outLength == out.size());
+    return out;
+}
+
+// Format 6: the chunk sizes a writer makes (163 + plain + 16 per chunk).
+constexpr std::size_t kChunk6 = 65536;
+constexpr std::size_t kTag6 = 16;
+bool IsFormat6Size(std::size_t n) {
+    if (n < kDataStart + kTag6) return false;
+    const std::size_t data = n - kDataStart, tail = data % (kChunk6 + kTag6);
+    return tail == 0 || (tail > kTag6) || (tail == kTag6 && data == kTag6);
+}
+
+// AES-256-GCM of one chunk with nonce (index, last) and the header as
+// associated data; sealing appends the tag, opening checks and strips it.
+std::optional<Bytes> Gcm6(bool seal, View key, View header, std::uint64_t index, bool last, View data) {
+    std::array<std::uint8_t, 12> nonce {};
+    for (int i = 0; i < 8; ++i) nonce[10 - i] = static_cast<std::uint8_t>(index >> (8 * i));
+    nonce[11] = last ? 1 : 0;
+    const std::size_t length = seal ? data.size() : data.size() - kTag6;
+    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    FUZZ_CHECK(context != nullptr);
+    FUZZ_CHECK(EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data(), seal ? 1 : 0) ==
+               1);
+    int written = 0;
+    FUZZ_CHECK(EVP_CipherUpdate(context.get(), nullptr, &written, header.data(), static_cast<int>(header.size())) == 1);
+    Bytes out(length + kTag6);
+    if (length > 0)
+        FUZZ_CHECK(EVP_CipherUpdate(context.get(), out.data(), &written, data.data(), static_cast<int>(length)) == 1);
+    if (!seal) {
+        Bytes tag(data.end() - kTag6, data.end());
+        FUZZ_CHECK(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_TAG, kTag6, tag.data()) == 1);
+    }
+    int last6 = 0;
+    if (EVP_CipherFinal_ex(context.get(), out.data() + length, &last6) != 1) return std::nullopt;
+    if (seal) {
+        FUZZ_CHECK(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_GET_TAG, kTag6, out.data() + length) == 1);
+    } else {
+        out.resize(length);
+    }
+    return out;
+}
+
 }  // namespace
 
 const ContainerReference::Format5Keys& ContainerReference::KeysFor(const std::string& password, View salt,
@@ -126,6 +181,7 @@ const ContainerReference::Format5Keys& ContainerReference::KeysFor(const std::st
     FUZZ_CHECK(EVP_PKEY_derive(context.get(), okm.data(), &okmLength) == 1 && okmLength == okm.size());
 
     Format5Keys keys;
+    keys.master = master;
     std::copy_n(okm.begin(), 32, keys.encKey.begin());
     std::copy_n(okm.begin() + 32, 32, keys.macKey.begin());
     std::copy_n(okm.begin() + 64, 64, keys.check.begin());
@@ -137,6 +193,7 @@ ReferenceOutcome ContainerReference::Read(View c, const ReferencePassword& passw
     if (n < kFixed) return {kInputRead, {}};
     if (c[0] != 'S' || c[1] != 'B' || c[2] != 'K') return {kNotAContainer, {}};
     const bool legacy = IsLegacyVersion(c[3]);
+    if (c[3] == 0x06) return Read6(c, password);
     if (!legacy && (c[3] != 0x05 || c[4] != 0x01 || c[5] < 10 || c[5] > 20)) return {kUnsupportedVersion, {}};
     if (n < kIdStart) return {kReadSignature, {}};
     if (n < kIvStart) return {kReadContainerId, {}};
@@ -175,7 +232,46 @@ ReferenceOutcome ContainerReference::Read(View c, const ReferencePassword& passw
     return {0, std::move(*plain)};
 }
 
+ReferenceOutcome ContainerReference::Read6(View c, const ReferencePassword& password) {
+    const std::size_t n = c.size();
+    if (c[4] != 0x01 || c[5] < 10 || c[5] > 20 || c[6] != 16) return {kUnsupportedVersion, {}};
+    if (!IsFormat6Size(n)) return {kReadCiphertext, {}};
+    const Format5Keys& keys = KeysFor(password.utf8, c.subspan(kSaltStart, 16), c[5]);
+    if (!Equal(Hkdf(keys.master, {}, "Sealbrook container 6 check", 64), c.subspan(kCheckStart, 64)))
+        return {kPasswordMismatch, {}};
+    const Bytes key = Hkdf(keys.master, c.subspan(kIvStart, 16), "Sealbrook container 6 key", 32);
+    const View header = c.first(kDataStart);
+    Bytes plain;
+    std::uint64_t index = 0;
+    for (std::size_t at = kDataStart; at < n; ++index) {
+        const std::size_t stored = std::min(n - at, kChunk6 + kTag6);
+        const std::optional<Bytes> chunk = Gcm6(false, key, header, index, at + stored == n, c.subspan(at, stored));
+        if (!chunk) return {kDigestMismatch, {}};
+        plain.insert(plain.end(), chunk->begin(), chunk->end());
+        at += stored;
+    }
+    return {0, std::move(plain)};
+}
+
 bool ContainerReference::Reencrypts(View c, View plain, const ReferencePassword& password) {
+    if (c.size() >= kDataStart + kTag6 && c[0] == 'S' && c[1] == 'B' && c[2] == 'K' && c[3] == 0x06) {
+        if (c[4] != 0x01 || c[5] < 10 || c[5] > 20 || c[6] != 16) return false;
+        const Format5Keys& keys = KeysFor(password.utf8, c.subspan(kSaltStart, 16), c[5]);
+        Bytes rebuilt(c.begin(), c.begin() + kCheckStart);
+        const Bytes check = Hkdf(keys.master, {}, "Sealbrook container 6 check", 64);
+        rebuilt.insert(rebuilt.end(), check.begin(), check.end());
+        const Bytes key = Hkdf(keys.master, c.subspan(kIvStart, 16), "Sealbrook container 6 key", 32);
+        const Bytes header = rebuilt;
+        std::uint64_t index = 0;
+        std::size_t at = 0;
+        do {
+            const std::size_t length = std::min(plain.size() - at, kChunk6);
+            const Bytes chunk = *Gcm6(true, key, header, index++, at + length == plain.size(), plain.subspan(at, length));
+            rebuilt.insert(rebuilt.end(), chunk.begin(), chunk.end());
+            at += length;
+        } while (at < plain.size());
+        return Equal(rebuilt, c);
+    }
     if (c.size() < kOverhead || c[0] != 'S' || c[1] != 'B' || c[2] != 'K') return false;
     const View iv = c.subspan(kIvStart, 16);
     const View salt = c.subspan(kSaltStart, 16);

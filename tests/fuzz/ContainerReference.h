@@ -39,7 +39,10 @@ public:
                     const ReferencePassword& password);
 
 private:
+    ReferenceOutcome Read6(std::span<const std::uint8_t> container, const ReferencePassword& password);
+
     struct Format5Keys {
+        std::array<std::uint8_t, 32> master {};  // scrypt's output; format 6 expands it itself
         std::array<std::uint8_t, 32> encKey {};
         std::array<std::uint8_t, 32> macKey {};
         std::array<std::uint8_t, 64> check {};

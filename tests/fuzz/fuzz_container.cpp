@@ -24,7 +24,7 @@
 //    password is emptied, rows and counters end in the state the outcomes
 //    call for, and no progress report goes past 100 %.
 //
-// Format 5 containers name their scrypt cost. Costs 11 to 20 are accepted by
+// Formats 5 and 6 name their scrypt cost. Costs 11 to 20 are accepted by
 // the reader and would make every run take up to a second, so the harness
 // lowers them to the smallest accepted cost, 10, before writing the file:
 // the reader sees an ordinary container of cost 10, and its rules for the
@@ -92,7 +92,7 @@ constexpr std::uint8_t kLargestCost = 20;
 
 void LowerKdfCost(Bytes& container) {
     if (container.size() > 5 && container[0] == 'S' && container[1] == 'B' && container[2] == 'K' &&
-        container[3] == 0x05 && container[4] == 0x01 && container[5] > kSmallestCost && container[5] <= kLargestCost)
+        (container[3] == 0x05 || container[3] == 0x06) && container[4] == 0x01 && container[5] > kSmallestCost && container[5] <= kLargestCost)
         container[5] = kSmallestCost;
 }
 

@@ -19,13 +19,19 @@
 namespace jobtest {
 
 // The options of the job tests: new containers take the lowest scrypt cost
-// readers accept, so that format 5 stays quick (the real cost is tested with
+// readers accept, so that scrypt stays quick (the real cost is tested with
 // the format).
-inline engine::JobOptions QuickOptions(engine::FormatVersion format = engine::FormatVersion::V5) {
+inline engine::JobOptions QuickOptions(engine::FormatVersion format = engine::NEW_CONTAINER_FORMAT) {
     engine::JobOptions options;
     options.writeFormat = format;
     options.kdfCost = engine::KDF_COST_MIN;
     return options;
+}
+
+// The size of the container of `plainSize` bytes in `format`.
+inline qint64 ContainerBytes(engine::FormatVersion format, std::uint64_t plainSize) {
+    return qint64(format == engine::FormatVersion::V6 ? engine::Format6ContainerSize(plainSize)
+                                                      : engine::ContainerSize(plainSize));
 }
 
 inline std::string S(const QString& s) { return QFile::encodeName(s).toStdString(); }

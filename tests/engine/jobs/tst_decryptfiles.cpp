@@ -38,12 +38,13 @@ QString MakeContainer(const QString& folder, const QString& name, const QByteArr
     return WithSeparator(folder) + name + ".sbk";
 }
 
-// The jobs behave alike in both formats: tests that do not depend on the
+// The jobs behave alike in every format: tests that do not depend on the
 // format run once per format.
 void AddFormatRows() {
     QTest::addColumn<FormatVersion>("format");
     QTest::newRow("legacy") << FormatVersion::Legacy;
     QTest::newRow("format 5") << FormatVersion::V5;
+    QTest::newRow("format 6") << FormatVersion::V6;
 }
 
 JobResult Decrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
@@ -191,7 +192,7 @@ private Q_SLOTS:
         const QString in = Folder(QString("empty-in-%1").arg(int(format)));
         const QString out = Folder(QString("empty-out-%1").arg(int(format)));
         const QString c = MakeContainer(in, "e", "", format);
-        QCOMPARE(QFileInfo(c).size(), qint64(195));
+        QCOMPARE(QFileInfo(c).size(), ContainerBytes(format, 0));
         RecordingWindow window;
         const JobResult r = Decrypt(window, {c}, out + "/");
         QCOMPARE(r.completed, 1);
@@ -204,14 +205,14 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(out + "/e").size(), qint64(0));
     }
 
-    // The 307-byte container of a 100-byte file: one chunk, shown at 100.
+    // The container of a 100-byte file: one chunk, shown at 100.
     void smallContainerRefreshesAtFull_data() { AddFormatRows(); }
     void smallContainerRefreshesAtFull() {
         QFETCH(FormatVersion, format);
         const QString in = Folder(QString("small-in-%1").arg(int(format)));
         const QString out = Folder(QString("small-out-%1").arg(int(format)));
         const QString c = MakeContainer(in, "h", Pattern(100), format);
-        QCOMPARE(QFileInfo(c).size(), qint64(307));
+        QCOMPARE(QFileInfo(c).size(), ContainerBytes(format, 100));
         RecordingWindow window;
         Decrypt(window, {c}, out + "/");
         QCOMPARE(window.progress.size(), std::size_t(1));

@@ -32,12 +32,13 @@ std::vector<std::string> Paths(const QStringList& list) {
     return v;
 }
 
-// The jobs behave alike in both formats: tests that do not depend on the
+// The jobs behave alike in every format: tests that do not depend on the
 // format run once per format.
 void AddFormatRows() {
     QTest::addColumn<FormatVersion>("format");
     QTest::newRow("legacy") << FormatVersion::Legacy;
     QTest::newRow("format 5") << FormatVersion::V5;
+    QTest::newRow("format 6") << FormatVersion::V6;
 }
 
 JobResult Encrypt(RecordingWindow& window, const QStringList& inputs, const QString& folderText,
@@ -73,7 +74,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     // Two files into their own folder: NAME.sbk beside them, originals kept,
-    // a round trip gives the same bytes; container size 195 + N.
+    // a round trip gives the same bytes; the container has the size its format gives.
     void twoFilesRoundTrip_data() { AddFormatRows(); }
     void twoFilesRoundTrip() {
         QFETCH(FormatVersion, format);
@@ -89,8 +90,8 @@ private Q_SLOTS:
         QCOMPARE(r.failed, 0);
         QVERIFY(!r.setupFailed && !r.cancelled);
         QCOMPARE(Entries(data), (QStringList {"a.txt", "a.txt.sbk", "b.doc", "b.doc.sbk"}));
-        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(engine::ContainerSize(1000)));
-        QCOMPARE(QFileInfo(data + "/b.doc.sbk").size(), qint64(engine::ContainerSize(700001)));
+        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), ContainerBytes(format, 1000));
+        QCOMPARE(QFileInfo(data + "/b.doc.sbk").size(), ContainerBytes(format, 700001));
         QCOMPARE(ReadFile(data + "/a.txt"), a);
         QCOMPARE(window.rowState[0], std::string("Complete"));
         QCOMPARE(window.rowState[1], std::string("Complete"));
@@ -101,7 +102,7 @@ private Q_SLOTS:
         const QByteArray ca = ReadFile(data + "/a.txt.sbk"), cb = ReadFile(data + "/b.doc.sbk");
         QCOMPARE(ca.mid(83, 80), cb.mid(83, 80));
         QVERIFY(ca.mid(67, 16) != cb.mid(67, 16));
-        QCOMPARE(quint8(ca[3]), format == FormatVersion::V5 ? quint8(5) : quint8(2));
+        QCOMPARE(quint8(ca[3]), quint8(format));
 
         const QString back = Folder(QString("roundtrip-back-%1").arg(int(format)));
         bool ok = false;
@@ -111,16 +112,16 @@ private Q_SLOTS:
         QVERIFY(ok);
     }
 
-    // Without a format named, new containers are format 5 with the job's
+    // Without a format named, new containers are format 6 with the job's
     // scrypt cost.
-    void formatFiveByDefault() {
+    void formatSixByDefault() {
         const QString data = Folder("default-format");
         QVERIFY(WriteFile(data + "/a", "abc"));
         RecordingWindow window;
         QCOMPARE(Encrypt(window, {data + "/a"}, data + "/").completed, 1);
         const QByteArray c = ReadFile(data + "/a.sbk");
-        QCOMPARE(c.left(7), QByteArray("SBK\x05\x01\x0a\x02", 7));
-        QCOMPARE(JobOptions().writeFormat, FormatVersion::V5);
+        QCOMPARE(c.left(7), QByteArray("SBK\x06\x01\x0a\x10", 7));
+        QCOMPARE(JobOptions().writeFormat, FormatVersion::V6);
         // The program's jobs take the real cost.
         QCOMPARE(int(JobOptions().kdfCost), 18);
     }
@@ -192,7 +193,7 @@ private Q_SLOTS:
         RecordingWindow window;
         const JobResult r = Encrypt(window, {data + "/e"}, data + "/", QuickOptions(format));
         QCOMPARE(r.completed, 1);
-        QCOMPARE(QFileInfo(data + "/e.sbk").size(), qint64(195));
+        QCOMPARE(QFileInfo(data + "/e.sbk").size(), ContainerBytes(format, 0));
         QCOMPARE(window.Count("progress"), 1);
         QCOMPARE(window.progress.back().filePercent, 100u);
         QCOMPARE(window.progress.back().overallPercent, std::uint64_t(100));
@@ -298,7 +299,7 @@ private Q_SLOTS:
         window.overwriteAnswer = [](const std::string&) { return true; };
         const JobResult r = Encrypt(window, {data + "/a.txt"}, data + "/");
         QCOMPARE(r.completed, 1);
-        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(195 + 16));
+        QCOMPARE(QFileInfo(data + "/a.txt.sbk").size(), qint64(engine::Format6ContainerSize(12)));
         QCOMPARE(Restore(data + "/a.txt.sbk", Folder("accepted-back")), QByteArray("new contents"));
         QCOMPARE(Entries(data), (QStringList {"a.txt", "a.txt.sbk"}));
     }

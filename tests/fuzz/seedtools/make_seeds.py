@@ -84,6 +84,32 @@ write("container", "job-refused-between", bytes([0]) + v5_small + NEXT + refused
 # Selector 5: the first password, with the plain files already there (replaced on success, kept on failure).
 write("container", "replace-job", bytes([5]) + vector("legacy_1000.sbk") + NEXT + refused + NEXT + v5_small)
 
+# Format 6: the known answers, chunk edges (a whole chunk; a chunk and one
+# byte), the empty password, one job's containers (one salt, own fileSalts),
+# the first chunk alone (not flagged last), another chunk size, and a
+# container of the same job cut into by another's chunk.
+for name, selector in [("v6_0.sbk", 0), ("v6_1.sbk", 0), ("v6_ko_1000.sbk", 2)]:
+    write("container", "vector-" + name, bytes([selector]) + vector(name))
+file_salt = bytes.fromhex("f11e5a17f11e5a17f11e5a17f11e5a17")
+other_salt = bytes.fromhex("0f11e5a17f11e5a17f11e5a17f11e5a1")
+
+
+def v6(password, size, fs=file_salt):
+    return ref.format6_container(password.encode(), salt, fs, 10, signature, container_id, plain(size))
+
+
+for size in (1, 1000, 65536, 65537):
+    write("container", "v6-%d" % size, bytes([0]) + v6(PASSWORDS[0][0], size))
+write("container", "v6-empty-password", bytes([3]) + v6("", 40))
+write("container", "job-v6-same-salt",
+      bytes([0]) + vector("v6_0.sbk") + NEXT + vector("v6_65535.sbk")[:1179] + NEXT + vector("v6_1.sbk"))
+two = v6(PASSWORDS[0][0], 65537)
+write("container", "v6-first-chunk-only", bytes([0]) + two[:163 + 65536 + 16])
+write("container", "v6-chunk-shift-17", bytes([0]) + two[:6] + b"\x11" + two[7:])
+other = v6(PASSWORDS[0][0], 65537, other_salt)
+write("container", "job-v6-chunk-from-another",
+      bytes([0]) + two[:163] + other[163:163 + 65552] + two[163 + 65552:] + NEXT + two)
+
 # --- PE: the hand-written listing of the platform tests
 def hex_listing(path):
     data = bytearray()
