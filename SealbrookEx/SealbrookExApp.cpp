@@ -38,7 +38,8 @@ void CSealbrookExApp::FinishAfterStop() {
     // dismissed as by its Cancel or No: the worker then sees the cancel.
     for (QWidget* widget : topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog != nullptr && widget != static_cast<QWidget*>(jobWindow_.data()) && dialog->isVisible()) dialog->reject();
+        if (dialog != nullptr && widget != static_cast<QWidget*>(jobWindow_.data()) && dialog->isVisible())
+            dialog->reject();
     }
     if (jobWindow_ == nullptr) {
         exit(128 + stopSignals_.Received());

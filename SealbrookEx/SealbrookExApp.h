@@ -8,7 +8,6 @@
 #include "ui/jobwindow/ProcessDlg.h"
 #include "SealbrookEx/StopSignals.h"
 
-
 // The program: asks for the password and the output folder, opens the job
 // window, starts the worker and, when the maker's flag says so, docks the
 // banner beside the window. The program ends when the job window has been

@@ -6,8 +6,8 @@ namespace cli {
 namespace {
 
 // "--name=value" or "--name value" / "-o value".
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, std::string& error) {
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
+               std::string& error) {
     const std::string& arg = args[i];
     if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
         value = arg.substr(name.size() + 1);
@@ -23,8 +23,8 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
 
 bool Is(const std::string& arg, const char* name) {
     const std::string n(name);
-    return arg == n || (arg.size() > n.size() && n.size() > 2 && arg.compare(0, n.size(), n) == 0 &&
-                        arg[n.size()] == '=');
+    return arg == n ||
+           (arg.size() > n.size() && n.size() > 2 && arg.compare(0, n.size(), n) == 0 && arg[n.size()] == '=');
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     } else if (command == "help") {
         return result;
     } else {
-        result.error = command.starts_with("-") ? CliMessage(text::NO_COMMAND)
-                                                : CliMessage(text::UNKNOWN_COMMAND, command);
+        result.error =
+            command.starts_with("-") ? CliMessage(text::NO_COMMAND) : CliMessage(text::UNKNOWN_COMMAND, command);
         return result;
     }
 

@@ -59,12 +59,10 @@ ReadResult ReadLineFrom(int fd, char* buffer, std::size_t capacity, std::size_t&
         }
         any = true;
         if (c == '\n') break;
-        if (length < capacity)
-            buffer[length++] = c;
+        if (length < capacity) buffer[length++] = c;
         else if (c == '\r' && !crAtLimit)
             crAtLimit = true;  // the line end of a line of exactly `capacity` bytes, if "\n" follows
-        else
-            tooLong = true;  // read on to the line end: nothing of the line is left for a later read
+        else tooLong = true;   // read on to the line end: nothing of the line is left for a later read
     }
     if (tooLong) return ReadResult::TooLong;
     if (crAtLimit) return ReadResult::Ok;  // a carriage return past the limit was the line end
@@ -151,8 +149,7 @@ bool PasswordToUtf8(engine::SecretString& password) {
     if (locale != static_cast<locale_t>(nullptr)) ::freelocale(locale);
     // UTF-8 needs nothing; so does the C locale's ASCII, whose terminals
     // pass UTF-8 through untouched.
-    if (codeset.empty() || codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
-        return true;
+    if (codeset.empty() || codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") return true;
     const iconv_t converter = ::iconv_open("UTF-8", codeset.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     std::vector<char> in(password.View().begin(), password.View().end());
@@ -161,8 +158,8 @@ bool PasswordToUtf8(engine::SecretString& password) {
     std::size_t inLeft = in.size();
     char* outPointer = out.data();
     std::size_t outLeft = out.size();
-    const bool ok = ::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-                    inLeft == 0;
+    const bool ok =
+        ::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
     ::iconv_close(converter);
     if (ok) password.Assign(std::string_view(out.data(), out.size() - outLeft));
     OPENSSL_cleanse(in.data(), in.size());

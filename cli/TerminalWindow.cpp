@@ -88,9 +88,9 @@ void TerminalWindow::RefreshCounters(int, int, int) {}
 void TerminalWindow::SetBackgroundBitmap(int) {}
 
 void TerminalWindow::ReportProgress(const engine::ProgressReport& r) {
-    DrawProgressLine(CliMessage(text::PROGRESS_LINE,
-                                engine::TitleText(r.overallPercent, PrintablePath(r.fileName), r.fileIndex, r.fileCount),
-                                engine::TimeText(r.elapsed), engine::TimeText(r.estimate)));
+    DrawProgressLine(CliMessage(
+        text::PROGRESS_LINE, engine::TitleText(r.overallPercent, PrintablePath(r.fileName), r.fileIndex, r.fileCount),
+        engine::TimeText(r.elapsed), engine::TimeText(r.estimate)));
 }
 
 void TerminalWindow::ReportFileSkipped(const engine::SkipReport& r) {

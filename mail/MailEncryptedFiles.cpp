@@ -83,7 +83,8 @@ std::vector<std::string> MailCommandArguments(const std::vector<std::string>& pa
     for (const auto& p : paths) {
         args.emplace_back("--attach");
         std::error_code error;
-        const std::filesystem::path absolute = p.empty() ? std::filesystem::path(p) : std::filesystem::absolute(p, error);
+        const std::filesystem::path absolute =
+            p.empty() ? std::filesystem::path(p) : std::filesystem::absolute(p, error);
         // Without a working folder a relative name still must not look like
         // an option.
         if (error || absolute.empty()) args.push_back(p.starts_with('-') ? "./" + p : p);
@@ -92,12 +93,8 @@ std::vector<std::string> MailCommandArguments(const std::vector<std::string>& pa
     return args;
 }
 
-void MailEncryptedFiles(std::vector<std::string> mailList) {
-    SendFiles(mailList);
-}
+void MailEncryptedFiles(std::vector<std::string> mailList) { SendFiles(mailList); }
 
-void MailEncryptedFiles(const engine::CommandLine& commandLine) {
-    SendFiles(commandLine.Inputs());
-}
+void MailEncryptedFiles(const engine::CommandLine& commandLine) { SendFiles(commandLine.Inputs()); }
 
 }  // namespace mail

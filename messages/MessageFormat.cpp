@@ -132,11 +132,13 @@ std::string FormatMessageText(std::string_view format, std::span<const FormatArg
         switch (spec.conversion) {
         case 'd':
         case 'i':
-            if (arg.kind() != FormatArg::Kind::Signed) { ok = false; break; }
+            if (arg.kind() != FormatArg::Kind::Signed) {
+                ok = false;
+                break;
+            }
             {
                 // Without I64 the value is a 32-bit int, as the callers pass.
-                const std::int64_t v = spec.int64 ? arg.signedValue()
-                                                  : static_cast<std::int32_t>(arg.signedValue());
+                const std::int64_t v = spec.int64 ? arg.signedValue() : static_cast<std::int32_t>(arg.signedValue());
                 std::snprintf(buf, sizeof buf, spec.plus ? "%+" PRId64 : spec.space ? "% " PRId64 : "%" PRId64, v);
                 std::string body = buf;
                 if (spec.precision >= 0) {
@@ -151,12 +153,18 @@ std::string FormatMessageText(std::string_view format, std::span<const FormatArg
             }
             break;
         case 'u':
-            if (arg.kind() != FormatArg::Kind::Unsigned || !spec.int64) { ok = false; break; }
+            if (arg.kind() != FormatArg::Kind::Unsigned || !spec.int64) {
+                ok = false;
+                break;
+            }
             std::snprintf(buf, sizeof buf, "%" PRIu64, arg.unsignedValue());
             Pad(out, buf, spec, true);
             break;
         case 's':
-            if (arg.kind() != FormatArg::Kind::Text) { ok = false; break; }
+            if (arg.kind() != FormatArg::Kind::Text) {
+                ok = false;
+                break;
+            }
             {
                 std::string_view t = arg.text();
                 if (spec.precision >= 0 && t.size() > static_cast<std::size_t>(spec.precision))
@@ -165,7 +173,10 @@ std::string FormatMessageText(std::string_view format, std::span<const FormatArg
             }
             break;
         case 'c':
-            if (arg.kind() != FormatArg::Kind::Char) { ok = false; break; }
+            if (arg.kind() != FormatArg::Kind::Char) {
+                ok = false;
+                break;
+            }
             {
                 std::string body;
                 AppendUtf8(body, arg.charValue());
@@ -173,7 +184,10 @@ std::string FormatMessageText(std::string_view format, std::span<const FormatArg
             }
             break;
         case 'f':
-            if (arg.kind() != FormatArg::Kind::Double) { ok = false; break; }
+            if (arg.kind() != FormatArg::Kind::Double) {
+                ok = false;
+                break;
+            }
             {
                 const int precision = spec.precision < 0 ? 6 : spec.precision;
                 const double v = arg.doubleValue();
@@ -185,9 +199,7 @@ std::string FormatMessageText(std::string_view format, std::span<const FormatArg
                 Pad(out, buf, spec, true);
             }
             break;
-        default:
-            ok = false;
-            break;
+        default: ok = false; break;
         }
         if (!ok) {
             Mismatch();

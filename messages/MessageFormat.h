@@ -15,12 +15,11 @@ public:
     enum class Kind { Signed, Unsigned, Double, Text, Char };
 
     template <class T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char>)
+        requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, char>)
     FormatArg(T v) : kind_(Kind::Signed), signed_(v) {}
     template <class T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
-                 !std::is_same_v<T, char32_t> && !std::is_same_v<T, char16_t> &&
-                 !std::is_same_v<T, char8_t>)
+        requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
+                 !std::is_same_v<T, char32_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char8_t>)
     FormatArg(T v) : kind_(Kind::Unsigned), unsigned_(v) {}
     FormatArg(double v) : kind_(Kind::Double), double_(v) {}
     FormatArg(float v) : kind_(Kind::Double), double_(v) {}

@@ -40,8 +40,7 @@ struct CatalogueTables {
 // Entry `id` of the user's current language, always formatted with the
 // arguments (also when there are none: "%%" stands for "%").
 template <class... Args>
-std::string LoadMessageFrom(const CatalogueTables& tables, platform::LangId lang, MessageId id,
-                            const Args&... args) {
+std::string LoadMessageFrom(const CatalogueTables& tables, platform::LangId lang, MessageId id, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
     return FormatMessageText(tables.Text(id, lang), std::span<const FormatArg>(list, sizeof...(Args)));
 }

@@ -14,11 +14,11 @@ std::string LoadMessage(messages::MessageId id, const Args&... args) {
 }
 
 namespace msg {
-inline constexpr messages::MessageId TITLE = 1;           // "%s %s - Update Check"
-inline constexpr messages::MessageId NEWER_VERSION = 2;   // product, local version, remote version
-inline constexpr messages::MessageId NO_LOCAL_FILE = 3;   // path of Sealbrook.dll
-inline constexpr messages::MessageId NO_CONNECTION = 4;   // path of Sealbrook.dll
-inline constexpr messages::MessageId NO_VERSION_INFO = 5; // path of Sealbrook.dll
+inline constexpr messages::MessageId TITLE = 1;            // "%s %s - Update Check"
+inline constexpr messages::MessageId NEWER_VERSION = 2;    // product, local version, remote version
+inline constexpr messages::MessageId NO_LOCAL_FILE = 3;    // path of Sealbrook.dll
+inline constexpr messages::MessageId NO_CONNECTION = 4;    // path of Sealbrook.dll
+inline constexpr messages::MessageId NO_VERSION_INFO = 5;  // path of Sealbrook.dll
 }  // namespace msg
 
 }  // namespace update

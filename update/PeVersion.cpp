@@ -59,9 +59,7 @@ public:
     virtual std::uint64_t size() const = 0;
     virtual bool ReadAt(std::uint64_t offset, std::uint8_t* out, std::uint64_t len) const = 0;
 
-    bool Contains(std::uint64_t offset, std::uint64_t len) const {
-        return offset <= size() && len <= size() - offset;
-    }
+    bool Contains(std::uint64_t offset, std::uint64_t len) const { return offset <= size() && len <= size() - offset; }
     bool Read(std::uint64_t offset, std::vector<std::uint8_t>& out, std::uint64_t len) const {
         if (!Contains(offset, len)) return false;
         out.assign(static_cast<std::size_t>(len), 0);
@@ -206,8 +204,7 @@ PeVersionResult Fail(PeVersionStatus status) { return {status, {}}; }
 
 PeVersionResult ReadVersionBlock(const PeImage& image, std::uint32_t dataEntry) {
     std::vector<std::uint8_t> entry;
-    if (!image.ReadResource(dataEntry, entry, kResourceDataEntrySize))
-        return Fail(PeVersionStatus::NoVersionResource);
+    if (!image.ReadResource(dataEntry, entry, kResourceDataEntrySize)) return Fail(PeVersionStatus::NoVersionResource);
     const std::uint32_t dataRva = U32(&entry[0]);
     const std::uint32_t dataSize = U32(&entry[4]);
     if (dataSize < kVersionHeaderSize) return Fail(PeVersionStatus::BadVersionResource);
@@ -302,8 +299,7 @@ PeVersionResult ReadPeFileVersion(const std::string& path) {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) return Fail(PeVersionStatus::Unreadable);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
-        return Fail(PeVersionStatus::Unreadable);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return Fail(PeVersionStatus::Unreadable);
     return Parse(FileSource(fd.get(), static_cast<std::uint64_t>(st.st_size)));
 }
 

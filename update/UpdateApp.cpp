@@ -14,10 +14,8 @@ CUpdateApp::CUpdateApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CUpdateApp::InitInstance() {
-    if (wait_)
-        wait_(START_DELAY);
-    else
-        std::this_thread::sleep_for(START_DELAY);
+    if (wait_) wait_(START_DELAY);
+    else std::this_thread::sleep_for(START_DELAY);
     CheckForUpdate();
     return false;
 }

@@ -10,7 +10,8 @@ QString Display(const std::string& text) {
     return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-int Run(QMessageBox::Icon icon, const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons) {
+int Run(QMessageBox::Icon icon, const std::string& title, const std::string& text,
+        QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, Display(title), Display(text), buttons, nullptr);
     box.setTextFormat(Qt::PlainText);
     return box.exec();

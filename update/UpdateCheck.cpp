@@ -51,7 +51,8 @@ UpdateOutcome CheckForUpdateAt(const std::string& path, UpdateBox& box) {
     // their numbers as published.
     switch (outcome) {
     case NewerAvailable:
-        if (box.AskYesNo(title, LoadMessage(msg::NEWER_VERSION, BuildSettings::productName, check.localVersion, check.remoteVersion)))
+        if (box.AskYesNo(title, LoadMessage(msg::NEWER_VERSION, BuildSettings::productName, check.localVersion,
+                                            check.remoteVersion)))
             OpenDownloadPage(check.downloadUrl);
         break;
     case LocalVersionMissing: box.ShowError(title, LoadMessage(msg::NO_LOCAL_FILE, path)); break;

@@ -7,11 +7,11 @@ namespace update {
 
 // What one check learns; owned by CheckForUpdate for the length of the check.
 struct VersionCheck {
-    std::string localVersion;         // "a.b.c.d", the four parts in decimal
-    std::string remoteVersion;        // "w.x.y.z", each part one character of the remote text
-    std::uint32_t localNumber = 0;    // the four local parts written together, read as one number
-    std::uint32_t remoteNumber = 0;   // field 0 of the remote text read as a number
-    std::string downloadUrl;          // field 1 of the remote text
+    std::string localVersion;        // "a.b.c.d", the four parts in decimal
+    std::string remoteVersion;       // "w.x.y.z", each part one character of the remote text
+    std::uint32_t localNumber = 0;   // the four local parts written together, read as one number
+    std::uint32_t remoteNumber = 0;  // field 0 of the remote text read as a number
+    std::string downloadUrl;         // field 1 of the remote text
 };
 
 // The outcome of a check; each value is also the number of the message shown

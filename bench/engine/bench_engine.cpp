@@ -66,7 +66,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char PASSWORD[] = "benchmark password";
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 double MiBPerSecond(std::uint64_t bytes, double seconds) { return seconds > 0 ? bytes / 1048576.0 / seconds : 0; }
 
 // A window that shows nothing, answers Yes, and notes when the one file's
@@ -333,8 +335,8 @@ int main(int argc, char** argv) {
             if (row.pairs.empty()) continue;
             const Pair& p = row.pairs.back();
             ok = ok && p.ok;
-            std::printf("  %-17s %8.1f MiB/s   raw %-20s %8.1f MiB/s   ratio %.2f%s\n", row.name, p.engine,
-                        row.rawName, p.raw, p.Ratio(), p.ok ? "" : "   (FAILED)");
+            std::printf("  %-17s %8.1f MiB/s   raw %-20s %8.1f MiB/s   ratio %.2f%s\n", row.name, p.engine, row.rawName,
+                        p.raw, p.Ratio(), p.ok ? "" : "   (FAILED)");
         }
         std::fflush(stdout);
     }
@@ -373,8 +375,8 @@ int main(int argc, char** argv) {
                 std::vector<std::string> enc = {"encrypt", "-q", "-y", "--password-file", pw, files[i]};
                 if (legacy) enc.insert(enc.begin() + 1, "--legacy-format");
                 figures[0][i] = ProgramPeakKiB(enc);
-                figures[1][i] = ProgramPeakKiB({"decrypt", "-q", "-y", "--password-file", pw, "-o", back,
-                                                files[i] + ".sbk"});
+                figures[1][i] =
+                    ProgramPeakKiB({"decrypt", "-q", "-y", "--password-file", pw, "-o", back, files[i] + ".sbk"});
                 ::unlink((files[i] + ".sbk").c_str());
                 ::unlink((back + (i == 0 ? "small.bin" : "data.bin")).c_str());
             }

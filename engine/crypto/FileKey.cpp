@@ -75,9 +75,9 @@ bool FileKey::Encrypt(std::uint8_t* buffer, std::size_t length, std::size_t capa
     }
     if (!Begin(Direction::Encrypt)) return false;
     int produced = 0;
-    const bool ok = total == 0 || (EVP_EncryptUpdate(context_.get(), buffer, &produced, buffer,
-                                                     static_cast<int>(total)) == 1 &&
-                                   static_cast<std::size_t>(produced) == total);
+    const bool ok =
+        total == 0 || (EVP_EncryptUpdate(context_.get(), buffer, &produced, buffer, static_cast<int>(total)) == 1 &&
+                       static_cast<std::size_t>(produced) == total);
     // After a final call, or any failure, the chaining starts again at the IV.
     if (final || !ok) direction_ = Direction::None;
     if (!ok) {
@@ -96,9 +96,9 @@ bool FileKey::Decrypt(std::uint8_t* buffer, std::size_t length, bool final, std:
     }
     if (!Begin(Direction::Decrypt)) return false;
     int produced = 0;
-    bool ok = length == 0 || (EVP_DecryptUpdate(context_.get(), buffer, &produced, buffer,
-                                                static_cast<int>(length)) == 1 &&
-                              static_cast<std::size_t>(produced) == length);
+    bool ok =
+        length == 0 || (EVP_DecryptUpdate(context_.get(), buffer, &produced, buffer, static_cast<int>(length)) == 1 &&
+                        static_cast<std::size_t>(produced) == length);
     std::size_t plain = length;
     if (ok && final) {
         // PKCS#7: the last byte names the padding length, 1..16, and every
@@ -193,8 +193,8 @@ ErrorCode DeriveFromHash(const Provider& provider, Hash& hash, const Iv* iv, Iv*
     return ConfigureKey(iv, newIv, key);
 }
 
-ErrorCode FromBytes(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes,
-                    const Iv* iv, Iv* newIv, FileKey& key) {
+ErrorCode FromBytes(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes, const Iv* iv,
+                    Iv* newIv, FileKey& key) {
     key.Destroy();
     if (testing::StepFails(testing::Step::DeriveKey) || !key.SetKey(provider, keyBytes)) return code::KEY_DERIVE;
     return ConfigureKey(iv, newIv, key);
@@ -210,13 +210,13 @@ ErrorCode DeriveFileKeyWithNewIv(const Provider& provider, Hash& hash, Iv& newIv
     return DeriveFromHash(provider, hash, nullptr, &newIv, key);
 }
 
-ErrorCode SetFileKey(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes,
-                     const Iv& iv, FileKey& key) {
+ErrorCode SetFileKey(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes, const Iv& iv,
+                     FileKey& key) {
     return FromBytes(provider, keyBytes, &iv, nullptr, key);
 }
 
-ErrorCode SetFileKeyWithNewIv(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes,
-                              Iv& newIv, FileKey& key) {
+ErrorCode SetFileKeyWithNewIv(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes, Iv& newIv,
+                              FileKey& key) {
     return FromBytes(provider, keyBytes, nullptr, &newIv, key);
 }
 

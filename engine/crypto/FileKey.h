@@ -31,11 +31,10 @@ public:
 
     // Encrypts `length` bytes at the start of `buffer` (of `capacity` bytes)
     // in place; `outLength` = bytes of ciphertext now at the start of buffer.
-    [[nodiscard]] bool Encrypt(std::uint8_t* buffer, std::size_t length, std::size_t capacity,
-                               bool final, std::size_t& outLength);
-    // Decrypts `length` bytes in place; `outLength` = plain bytes.
-    [[nodiscard]] bool Decrypt(std::uint8_t* buffer, std::size_t length, bool final,
+    [[nodiscard]] bool Encrypt(std::uint8_t* buffer, std::size_t length, std::size_t capacity, bool final,
                                std::size_t& outLength);
+    // Decrypts `length` bytes in place; `outLength` = plain bytes.
+    [[nodiscard]] bool Decrypt(std::uint8_t* buffer, std::size_t length, bool final, std::size_t& outLength);
 
     // Whole AES blocks (`length` a multiple of 16) from `in` to `out`, which
     // may be the same place but must not overlap otherwise: exactly what
@@ -78,15 +77,13 @@ private:
 [[nodiscard]] ErrorCode DeriveFileKey(const Provider& provider, Hash& hash, const Iv& iv, FileKey& key);
 // Encryption: the same with a new random IV drawn between padding and IV
 // (1010), returned in `newIv`.
-[[nodiscard]] ErrorCode DeriveFileKeyWithNewIv(const Provider& provider, Hash& hash, Iv& newIv,
-                                               FileKey& key);
+[[nodiscard]] ErrorCode DeriveFileKeyWithNewIv(const Provider& provider, Hash& hash, Iv& newIv, FileKey& key);
 // Format 5: the same steps from key bytes that are already derived (1008
 // when they cannot be set).
-[[nodiscard]] ErrorCode SetFileKey(const Provider& provider,
-                                   std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes, const Iv& iv,
-                                   FileKey& key);
+[[nodiscard]] ErrorCode SetFileKey(const Provider& provider, std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes,
+                                   const Iv& iv, FileKey& key);
 [[nodiscard]] ErrorCode SetFileKeyWithNewIv(const Provider& provider,
-                                            std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes,
-                                            Iv& newIv, FileKey& key);
+                                            std::span<const std::uint8_t, AES_KEY_SIZE> keyBytes, Iv& newIv,
+                                            FileKey& key);
 
 }  // namespace engine

@@ -42,8 +42,8 @@ public:
     void Destroy();
 
 private:
-    bool Run(std::span<const std::uint8_t, NONCE_SIZE> nonce, std::span<const std::uint8_t> aad,
-             const std::uint8_t* in, std::size_t length, std::uint8_t* out);
+    bool Run(std::span<const std::uint8_t, NONCE_SIZE> nonce, std::span<const std::uint8_t> aad, const std::uint8_t* in,
+             std::size_t length, std::uint8_t* out);
 
     CipherContextPtr context_;
     bool encrypt_ = true;

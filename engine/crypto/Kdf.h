@@ -25,11 +25,10 @@ std::uint64_t ScryptMemory(const ScryptParameters& parameters);
                           std::span<std::uint8_t> out);
 
 // HKDF-SHA-256 (extract and expand) with no salt into `out`.
-[[nodiscard]] bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm,
-                              std::string_view info, std::span<std::uint8_t> out);
+[[nodiscard]] bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm, std::string_view info,
+                              std::span<std::uint8_t> out);
 // The same with a salt for the extract step.
 [[nodiscard]] bool HkdfSha256(const Provider& provider, std::span<const std::uint8_t> ikm,
-                              std::span<const std::uint8_t> salt, std::string_view info,
-                              std::span<std::uint8_t> out);
+                              std::span<const std::uint8_t> salt, std::string_view info, std::span<std::uint8_t> out);
 
 }  // namespace engine

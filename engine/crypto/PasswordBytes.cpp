@@ -12,15 +12,14 @@ namespace engine {
 namespace {
 
 // Primary language ids (the low ten bits of a Windows language id).
-constexpr unsigned LANG_ARABIC = 0x01, LANG_BULGARIAN = 0x02, LANG_CHINESE = 0x04,
-                   LANG_CZECH = 0x05, LANG_GREEK = 0x08, LANG_HEBREW = 0x0D, LANG_HUNGARIAN = 0x0E,
-                   LANG_JAPANESE = 0x11, LANG_KOREAN = 0x12, LANG_POLISH = 0x15, LANG_ROMANIAN = 0x18,
-                   LANG_RUSSIAN = 0x19, LANG_CROATIAN_SERBIAN = 0x1A, LANG_SLOVAK = 0x1B,
-                   LANG_ALBANIAN = 0x1C, LANG_THAI = 0x1E, LANG_TURKISH = 0x1F, LANG_URDU = 0x20,
-                   LANG_UKRAINIAN = 0x22, LANG_BELARUSIAN = 0x23, LANG_SLOVENIAN = 0x24,
-                   LANG_ESTONIAN = 0x25, LANG_LATVIAN = 0x26, LANG_LITHUANIAN = 0x27, LANG_FARSI = 0x29,
-                   LANG_VIETNAMESE = 0x2A, LANG_AZERI = 0x2C, LANG_MACEDONIAN = 0x2F, LANG_KAZAKH = 0x3F,
-                   LANG_KYRGYZ = 0x40, LANG_UZBEK = 0x43, LANG_TATAR = 0x44, LANG_MONGOLIAN = 0x50;
+constexpr unsigned LANG_ARABIC = 0x01, LANG_BULGARIAN = 0x02, LANG_CHINESE = 0x04, LANG_CZECH = 0x05, LANG_GREEK = 0x08,
+                   LANG_HEBREW = 0x0D, LANG_HUNGARIAN = 0x0E, LANG_JAPANESE = 0x11, LANG_KOREAN = 0x12,
+                   LANG_POLISH = 0x15, LANG_ROMANIAN = 0x18, LANG_RUSSIAN = 0x19, LANG_CROATIAN_SERBIAN = 0x1A,
+                   LANG_SLOVAK = 0x1B, LANG_ALBANIAN = 0x1C, LANG_THAI = 0x1E, LANG_TURKISH = 0x1F, LANG_URDU = 0x20,
+                   LANG_UKRAINIAN = 0x22, LANG_BELARUSIAN = 0x23, LANG_SLOVENIAN = 0x24, LANG_ESTONIAN = 0x25,
+                   LANG_LATVIAN = 0x26, LANG_LITHUANIAN = 0x27, LANG_FARSI = 0x29, LANG_VIETNAMESE = 0x2A,
+                   LANG_AZERI = 0x2C, LANG_MACEDONIAN = 0x2F, LANG_KAZAKH = 0x3F, LANG_KYRGYZ = 0x40, LANG_UZBEK = 0x43,
+                   LANG_TATAR = 0x44, LANG_MONGOLIAN = 0x50;
 
 // Length of the UTF-8 sequence that starts at `s`, or 0 when it is not one.
 std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t left) {
@@ -59,24 +58,39 @@ unsigned DefaultAnsiCodePage(platform::LangId language) {
         // Taiwan (1), Hong Kong (3) and Macao (5) use traditional characters.
         return sub == 1 || sub == 3 || sub == 5 ? 950 : 936;
     case LANG_THAI: return 874;
-    case LANG_CZECH: case LANG_HUNGARIAN: case LANG_POLISH: case LANG_ROMANIAN: case LANG_SLOVAK:
-    case LANG_ALBANIAN: case LANG_SLOVENIAN:
-        return 1250;
+    case LANG_CZECH:
+    case LANG_HUNGARIAN:
+    case LANG_POLISH:
+    case LANG_ROMANIAN:
+    case LANG_SLOVAK:
+    case LANG_ALBANIAN:
+    case LANG_SLOVENIAN: return 1250;
     case LANG_CROATIAN_SERBIAN:
         // Croatian and Serbian in Latin script: 1250; Serbian and Bosnian in
         // Cyrillic script (sub-languages 3, 7, 10, 12): 1251.
         return sub == 3 || sub == 7 || sub == 10 || sub == 12 ? 1251 : 1250;
-    case LANG_BULGARIAN: case LANG_RUSSIAN: case LANG_UKRAINIAN: case LANG_BELARUSIAN:
-    case LANG_MACEDONIAN: case LANG_KAZAKH: case LANG_KYRGYZ: case LANG_TATAR: case LANG_MONGOLIAN:
-        return 1251;
+    case LANG_BULGARIAN:
+    case LANG_RUSSIAN:
+    case LANG_UKRAINIAN:
+    case LANG_BELARUSIAN:
+    case LANG_MACEDONIAN:
+    case LANG_KAZAKH:
+    case LANG_KYRGYZ:
+    case LANG_TATAR:
+    case LANG_MONGOLIAN: return 1251;
     case LANG_GREEK: return 1253;
-    case LANG_AZERI: case LANG_UZBEK:
+    case LANG_AZERI:
+    case LANG_UZBEK:
         // Latin script (sub-language 1): 1254; Cyrillic script (2): 1251.
         return sub == 2 ? 1251 : 1254;
     case LANG_TURKISH: return 1254;
     case LANG_HEBREW: return 1255;
-    case LANG_ARABIC: case LANG_FARSI: case LANG_URDU: return 1256;
-    case LANG_ESTONIAN: case LANG_LATVIAN: case LANG_LITHUANIAN: return 1257;
+    case LANG_ARABIC:
+    case LANG_FARSI:
+    case LANG_URDU: return 1256;
+    case LANG_ESTONIAN:
+    case LANG_LATVIAN:
+    case LANG_LITHUANIAN: return 1257;
     case LANG_VIETNAMESE: return 1258;
     default: return 1252;
     }
@@ -110,8 +124,7 @@ PasswordConversion ConvertPassword(std::string_view utf8, unsigned codePage, Pas
         return PasswordConversion::TooLong;
     };
     while (inLeft > 0) {
-        if (iconv(converter.get(), &in, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1))
-            break;
+        if (iconv(converter.get(), &in, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) return tooLong();
         if (errno != EILSEQ && errno != EINVAL) {
             out.Wipe();
@@ -127,8 +140,7 @@ PasswordConversion ConvertPassword(std::string_view utf8, unsigned codePage, Pas
         inLeft -= skip == 0 ? 1 : skip;
     }
     // Code pages with shift states end in the initial state.
-    if (iconv(converter.get(), nullptr, nullptr, &outNext, &outLeft) == static_cast<std::size_t>(-1))
-        return tooLong();
+    if (iconv(converter.get(), nullptr, nullptr, &outNext, &outLeft) == static_cast<std::size_t>(-1)) return tooLong();
     out.length = PASSWORD_BUFFER_SIZE - 1 - outLeft;
     return PasswordConversion::Ok;
 }

@@ -37,8 +37,8 @@ struct PasswordBytes {
 
 enum class PasswordConversion {
     Ok,
-    TooLong,          // more than 259 bytes: no room for the terminator
-    BadCodePage,      // the code page cannot be used
+    TooLong,      // more than 259 bytes: no room for the terminator
+    BadCodePage,  // the code page cannot be used
 };
 
 // Converts a UTF-8 password to `codePage` with iconv. A character the code

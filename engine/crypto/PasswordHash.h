@@ -14,8 +14,8 @@ namespace engine {
 // the code page is unusable). With `newSalt` (encryption) it then draws the
 // salt (1003) and feeds it (1004). The password bytes are wiped on every
 // path. On failure `passwordHash` is destroyed.
-[[nodiscard]] ErrorCode HashPassword(const Provider& provider, std::string_view password,
-                                     Hash& passwordHash, Salt* newSalt = nullptr);
+[[nodiscard]] ErrorCode HashPassword(const Provider& provider, std::string_view password, Hash& passwordHash,
+                                     Salt* newSalt = nullptr);
 
 // Decryption, per container: duplicates `passwordHash` (1015) and feeds the
 // container's salt to the copy (1004).
@@ -23,7 +23,6 @@ namespace engine {
 
 // Compares a stored check value with a computed one in constant time.
 // False also when the lengths differ.
-[[nodiscard]] bool CheckValuesMatch(std::span<const std::uint8_t> stored,
-                                    std::span<const std::uint8_t> computed);
+[[nodiscard]] bool CheckValuesMatch(std::span<const std::uint8_t> stored, std::span<const std::uint8_t> computed);
 
 }  // namespace engine

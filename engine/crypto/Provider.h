@@ -59,7 +59,6 @@ private:
 
 // Tries the rows of `table` in order and keeps the first one that yields all
 // three algorithms. 1000 when none does (the provider stays closed).
-[[nodiscard]] ErrorCode AcquireProvider(Provider& provider,
-                                        std::span<const ProviderRow> table = providerTable);
+[[nodiscard]] ErrorCode AcquireProvider(Provider& provider, std::span<const ProviderRow> table = providerTable);
 
 }  // namespace engine

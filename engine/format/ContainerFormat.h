@@ -58,8 +58,7 @@ inline constexpr std::size_t CONTAINER_OVERHEAD = 195;
 
 // Legacy constants.
 inline constexpr std::uint8_t LEGACY_FORMAT_VERSION = 0x02;
-inline constexpr std::uint8_t LEGACY_FIXED_BYTES[FIXED_BYTES_SIZE] = {0x53, 0x42, 0x4B, 0x02,
-                                                                     0x04, 0x01, 0x02};
+inline constexpr std::uint8_t LEGACY_FIXED_BYTES[FIXED_BYTES_SIZE] = {0x53, 0x42, 0x4B, 0x02, 0x04, 0x01, 0x02};
 inline constexpr std::uint8_t FORMAT_VERSION_MASK = 0x0F;  // readers look at the low four bits
 inline constexpr std::uint8_t HEADER_BYTE = 0x02;
 
@@ -94,11 +93,11 @@ inline constexpr std::uint8_t KDF_COST_MAX = 20;
 inline constexpr std::size_t MASTER_KEY_SIZE = 32;
 inline constexpr char HKDF_INFO[] = "Sealbrook container 5";
 inline constexpr std::size_t OKM_SIZE = 128;
-inline constexpr std::size_t ENC_KEY_OFFSET = 0;     // okm[0..32)
-inline constexpr std::size_t MAC_KEY_OFFSET = 32;    // okm[32..64)
+inline constexpr std::size_t ENC_KEY_OFFSET = 0;   // okm[0..32)
+inline constexpr std::size_t MAC_KEY_OFFSET = 32;  // okm[32..64)
 inline constexpr std::size_t MAC_KEY_SIZE = 32;
-inline constexpr std::size_t CHECK_OFFSET = 64;      // okm[64..128)
-inline constexpr std::size_t MAC_SIZE = 32;          // HMAC-SHA-256, stored as digestBlock
+inline constexpr std::size_t CHECK_OFFSET = 64;                              // okm[64..128)
+inline constexpr std::size_t MAC_SIZE = 32;                                  // HMAC-SHA-256, stored as digestBlock
 inline constexpr std::size_t AUTHENTICATED_HEADER_SIZE = CIPHERTEXT_OFFSET;  // bytes 0..162
 
 // Format 6: the header as above, with byte 6 the log2 of the chunk size and
@@ -126,8 +125,8 @@ inline constexpr char HKDF_INFO_KEY6[] = "Sealbrook container 6 key";
 // padding.
 inline constexpr std::size_t LARGEST_CHUNK_BUFFER = GCM_STORED_CHUNK_SIZE;
 
-static_assert(7 + SIGNATURE_SIZE + CONTAINER_ID_SIZE + IV_SIZE + SALT_SIZE + PASSWORD_CHECK_SIZE +
-                      DIGEST_BLOCK_SIZE == CONTAINER_OVERHEAD);
+static_assert(7 + SIGNATURE_SIZE + CONTAINER_ID_SIZE + IV_SIZE + SALT_SIZE + PASSWORD_CHECK_SIZE + DIGEST_BLOCK_SIZE ==
+              CONTAINER_OVERHEAD);
 static_assert(FIXED_FIELDS_SIZE + PASSWORD_CHECK_SIZE == CONTAINER_OVERHEAD);
 static_assert(SIGNATURE_OFFSET + SIGNATURE_SIZE == CONTAINER_ID_OFFSET);
 static_assert(CONTAINER_ID_OFFSET + CONTAINER_ID_SIZE == IV_OFFSET);

@@ -154,8 +154,7 @@ ErrorCode ContainerReader::StartData() {
     lastOpened_ = false;
     if (Sealed()) return chunkKey_.IsSet() ? code::NONE : code::KEY_DERIVE;
     if (fixed_.version == FormatVersion::Legacy) {
-        if (testing::StepFails(Step::CreateDataDigest) ||
-            !dataDigest_.Create(keys_.GetProvider(), HashAlgorithm::Sha1))
+        if (testing::StepFails(Step::CreateDataDigest) || !dataDigest_.Create(keys_.GetProvider(), HashAlgorithm::Sha1))
             return code::HASH_CREATE;
         return code::NONE;
     }
@@ -221,8 +220,7 @@ ErrorCode ContainerReader::DecryptChunk(BufferedFile& in, std::span<std::uint8_t
 
 ErrorCode ContainerReader::HashChunk(std::span<const std::uint8_t> plain) {
     if (fixed_.version != FormatVersion::Legacy) return code::NONE;
-    if (testing::StepFails(Step::HashChunk) || !dataDigest_.Update(plain.data(), plain.size()))
-        return code::CHUNK_HASH;
+    if (testing::StepFails(Step::HashChunk) || !dataDigest_.Update(plain.data(), plain.size())) return code::CHUNK_HASH;
     return code::NONE;
 }
 
@@ -269,12 +267,11 @@ ErrorCode ContainerReader::CheckDigest(BufferedFile& in) {
     SecretArray<DIGEST_BLOCK_SIZE> block;
     if (const ErrorCode error = ReadField(in, block.span(), code::READ_DIGEST_BLOCK)) return error;
     std::size_t length = 0;
-    if (testing::StepFails(Step::DecryptDigest) ||
-        !fileKey_.Decrypt(block.data(), DIGEST_BLOCK_SIZE, true, length))
+    if (testing::StepFails(Step::DecryptDigest) || !fileKey_.Decrypt(block.data(), DIGEST_BLOCK_SIZE, true, length))
         return code::DIGEST_DECRYPT;
     // The full length of the computed digest must match.
-    const bool match = length == computed.length &&
-                       CheckValuesMatch(std::span(block.data(), length), std::span(computed.bytes.data(), computed.length));
+    const bool match = length == computed.length && CheckValuesMatch(std::span(block.data(), length),
+                                                                     std::span(computed.bytes.data(), computed.length));
     dataDigest_.Destroy();
     return match ? code::NONE : code::DIGEST_MISMATCH;
 }

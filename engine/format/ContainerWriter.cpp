@@ -92,13 +92,12 @@ ErrorCode ContainerWriter::StartData() {
     }
     if (testing::StepFails(Step::CreateDataDigest) || !mac_.Create(keys_.GetProvider(), keys_.MacKey()))
         return code::HASH_CREATE;
-    if (testing::StepFails(Step::HashChunk) || !mac_.Update(header_.data(), header_.size()))
-        return code::CHUNK_HASH;
+    if (testing::StepFails(Step::HashChunk) || !mac_.Update(header_.data(), header_.size())) return code::CHUNK_HASH;
     return code::NONE;
 }
 
-ErrorCode ContainerWriter::EncryptChunk(std::span<std::uint8_t> buffer, std::size_t length,
-                                        bool final, std::size_t& cipherLength) {
+ErrorCode ContainerWriter::EncryptChunk(std::span<std::uint8_t> buffer, std::size_t length, bool final,
+                                        std::size_t& cipherLength) {
     cipherLength = 0;
     if (Sealed()) {
         if (length == 0 || length > GCM_CHUNK_SIZE || buffer.size() < length + GCM_TAG_SIZE ||

@@ -102,10 +102,10 @@ private:
     EncryptionKeys& keys_;
     FileKey fileKey_;
     Iv iv_;
-    Hash dataDigest_;  // legacy
-    HmacSha256 mac_;   // format 5
-    GcmChunkKey chunkKey_;        // format 6
-    std::uint64_t nextChunk_ = 0;  // format 6: the number of the next chunk
+    Hash dataDigest_;                                                // legacy
+    HmacSha256 mac_;                                                 // format 5
+    GcmChunkKey chunkKey_;                                           // format 6
+    std::uint64_t nextChunk_ = 0;                                    // format 6: the number of the next chunk
     std::array<std::uint8_t, AUTHENTICATED_HEADER_SIZE> header_ {};  // format 5: bytes 0..162
 };
 

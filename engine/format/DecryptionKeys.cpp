@@ -90,8 +90,7 @@ bool DecryptionKeys::Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, cons
 
 bool DecryptionKeys::Format6KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format6Keys*& keys) {
     keys = nullptr;
-    if (cache6Valid_ && cachedCost6_ == kdfCost &&
-        CRYPTO_memcmp(cachedSalt6_.data(), salt.data(), salt.size()) == 0) {
+    if (cache6Valid_ && cachedCost6_ == kdfCost && CRYPTO_memcmp(cachedSalt6_.data(), salt.data(), salt.size()) == 0) {
         keys = &cachedKeys6_;
         return true;
     }

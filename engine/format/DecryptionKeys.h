@@ -26,8 +26,8 @@ struct Format5Keys {
 
 // Derives the format 5 keys (scrypt with `maxmem` set for the cost, then
 // HKDF). False on any failure; `keys` is wiped then.
-[[nodiscard]] bool DeriveFormat5Keys(const Provider& provider, std::span<const std::uint8_t> password,
-                                     const Salt& salt, std::uint8_t kdfCost, Format5Keys& keys);
+[[nodiscard]] bool DeriveFormat5Keys(const Provider& provider, std::span<const std::uint8_t> password, const Salt& salt,
+                                     std::uint8_t kdfCost, Format5Keys& keys);
 
 // What a decryption job keeps of the password for its whole run.
 //   Begin(password)  provider (1000), the legacy `passwordHash` over the

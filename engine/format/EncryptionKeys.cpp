@@ -82,8 +82,7 @@ ErrorCode EncryptionKeys::ContainerKey6(Salt& newFileSalt, GcmChunkKey& key) {
     if (version_ != FormatVersion::V6) return code::KEY_DERIVE;
     if (testing::StepFails(Step::GenerateIv) || !platform::RandomBytes(newFileSalt.data(), newFileSalt.size()))
         return code::IV_GENERATE;
-    if (testing::StepFails(Step::DeriveKey) ||
-        !SetContainerKey6(provider_, format6_, newFileSalt.span(), true, key))
+    if (testing::StepFails(Step::DeriveKey) || !SetContainerKey6(provider_, format6_, newFileSalt.span(), true, key))
         return code::KEY_DERIVE;
     return code::NONE;
 }

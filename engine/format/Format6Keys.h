@@ -26,8 +26,8 @@ struct Format6Keys {
 
 // scrypt (with `maxmem` set for the cost), then the check. False on any
 // failure; `keys` is wiped then.
-[[nodiscard]] bool DeriveFormat6Keys(const Provider& provider, std::span<const std::uint8_t> password,
-                                     const Salt& salt, std::uint8_t kdfCost, Format6Keys& keys);
+[[nodiscard]] bool DeriveFormat6Keys(const Provider& provider, std::span<const std::uint8_t> password, const Salt& salt,
+                                     std::uint8_t kdfCost, Format6Keys& keys);
 
 // The container's key from the master and its fileSalt, ready to seal
 // (`encrypt`) or open chunks. False on any failure.

@@ -15,8 +15,7 @@ static_assert(sizeof(BuildSettings::makerContact) - 1 == MAKER_CONTACT_SIZE,
 
 std::array<std::uint8_t, SIGNATURE_SIZE> SignatureBytes() {
     char text[SIGNATURE_SIZE + 1] = {};
-    std::snprintf(text, sizeof text, "%s %s By %s", SIGNATURE_PRODUCT, signatureVersion,
-                  BuildSettings::makerContact);
+    std::snprintf(text, sizeof text, "%s %s By %s", SIGNATURE_PRODUCT, signatureVersion, BuildSettings::makerContact);
     std::array<std::uint8_t, SIGNATURE_SIZE> bytes {};
     std::memcpy(bytes.data(), text, SIGNATURE_SIZE);
     return bytes;

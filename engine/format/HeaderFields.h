@@ -26,8 +26,7 @@ std::array<std::uint8_t, FIXED_BYTES_SIZE> FixedBytes(FormatVersion version, std
 
 // One field: `failure` when the stream is not a writer before or has an
 // error after.
-[[nodiscard]] ErrorCode WriteField(BufferedFile& out, std::span<const std::uint8_t> bytes,
-                                   ErrorCode failure);
+[[nodiscard]] ErrorCode WriteField(BufferedFile& out, std::span<const std::uint8_t> bytes, ErrorCode failure);
 // One field read completely: `failure` when the stream is not a reader or
 // the field cannot be read whole.
 [[nodiscard]] ErrorCode ReadField(BufferedFile& in, std::span<std::uint8_t> bytes, ErrorCode failure);
@@ -43,7 +42,6 @@ struct FixedFields {
 // 3 are 2 or 3 (legacy; bytes 4 to 6 are not examined), or byte 3 is 0x05
 // with kdfId 1 and kdfCost 10..20 (format 5), or 0x06 with the same and a
 // chunk shift of 16 (format 6); anything else is 3006.
-[[nodiscard]] ErrorCode CheckFixedBytes(std::span<const std::uint8_t, FIXED_BYTES_SIZE> bytes,
-                                        FixedFields& fields);
+[[nodiscard]] ErrorCode CheckFixedBytes(std::span<const std::uint8_t, FIXED_BYTES_SIZE> bytes, FixedFields& fields);
 
 }  // namespace engine

@@ -70,7 +70,7 @@ struct ChunkBlock {
     std::uint8_t* data = nullptr;  // the chunks as read
     std::uint8_t* out = nullptr;   // the chunks to write: `data` when the layout is in place
     ChunkLayout layout {CHUNK_SIZE, CHUNK_SIZE};
-    std::size_t count = 0;         // chunks in the block
+    std::size_t count = 0;  // chunks in the block
     std::size_t failedChunk = NO_FAILURE;
     std::size_t failedStep = 0;  // its position in the steps
 

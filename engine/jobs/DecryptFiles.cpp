@@ -42,8 +42,7 @@ public:
     ChunkLayout Layout() const override { return layout_; }
     void Load(ChunkBlock& block) override {
         LoadChunks(in_, block, read_);
-        if (digests_ && cipher_ < digest_ &&
-            !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
+        if (digests_ && cipher_ < digest_ && !reader_.DecryptFullChunks(block.data, block.data, block.Bytes().size()))
             block.Fail(0, cipher_);
     }
     // With a digest, the lane digests; without (chunks that carry their own
@@ -76,7 +75,8 @@ private:
     const bool digests_;
 };
 
-constexpr FileJobKind DECRYPTION {ProgressKind::Decryption, messages::msg::END_DECRYPTION, code::OUTPUT_WRITE, code::READ_CIPHERTEXT, false};
+constexpr FileJobKind DECRYPTION {ProgressKind::Decryption, messages::msg::END_DECRYPTION, code::OUTPUT_WRITE,
+                                  code::READ_CIPHERTEXT, false};
 
 class DecryptionJob final : public FileJob {
 public:
@@ -99,15 +99,13 @@ private:
         ContainerReader reader(keys_);
         if (const ErrorCode c = reader.ReadHeader(file.in)) return DataOutcome::Fail(c, file.input);
         if (const ErrorCode c = reader.CheckPassword(file.in)) return DataOutcome::Fail(c, file.input);
-        if (reader.CarriesOwnKey() && options().legacyContainerOpened)
-            options().legacyContainerOpened(file.input);
+        if (reader.CarriesOwnKey() && options().legacyContainerOpened) options().legacyContainerOpened(file.input);
         if (const ErrorCode c = reader.PrepareKey()) return DataOutcome::Fail(c, file.input);
 
         std::uint64_t size = 0;
         if (!file.in.IsReader() || !file.in.FileSize(size)) return DataOutcome::Fail(code::FILE_SIZE, file.input);
         std::uint64_t length = 0;
-        if (const ErrorCode c = reader.DataLength(size, length))
-            return DataOutcome::Fail(c, file.input);
+        if (const ErrorCode c = reader.DataLength(size, length)) return DataOutcome::Fail(c, file.input);
         if (const ErrorCode c = reader.StartData()) return DataOutcome::Fail(c, file.input);
 
         DecryptionStages stages(reader, file.in, file.out, pipeline());

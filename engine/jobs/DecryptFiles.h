@@ -10,8 +10,7 @@ namespace engine {
 // Restores the plain file of every container into the window's output
 // folder, named after the container without its last extension. Input k is
 // row k of the window. A container that fails leaves no output behind.
-JobResult DecryptFiles(JobWindow& window, const std::vector<std::string>& inputs,
-                       const JobOptions& options = {});
+JobResult DecryptFiles(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options = {});
 
 // The plain path of a container: folder text followed by the container's
 // file name without its last extension (report.pdf.sbk -> report.pdf,

@@ -59,7 +59,8 @@ private:
     const std::size_t read_, cipher_, digest_, write_;
 };
 
-constexpr FileJobKind ENCRYPTION {ProgressKind::Encryption, messages::msg::END_ENCRYPTION, code::WRITE_DIGEST_BLOCK, code::INPUT_READ, true};
+constexpr FileJobKind ENCRYPTION {ProgressKind::Encryption, messages::msg::END_ENCRYPTION, code::WRITE_DIGEST_BLOCK,
+                                  code::INPUT_READ, true};
 
 class EncryptionJob final : public FileJob {
 public:

@@ -12,8 +12,7 @@ namespace engine {
 // ".sbk"). Input k is row k of the window. Runs on the worker thread and
 // reaches the window only through its operations; a failing file is reported
 // and the next one follows; a set-up failure ends the job with its message.
-JobResult EncryptFiles(JobWindow& window, const std::vector<std::string>& inputs,
-                       const JobOptions& options = {});
+JobResult EncryptFiles(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options = {});
 
 // The container path of an input: folder text, file name, ".sbk".
 std::string ContainerPathFor(const std::string& outputFolder, const std::string& inputPath);

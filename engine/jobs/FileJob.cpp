@@ -133,8 +133,7 @@ void FileJob::ProcessFile(int row, const std::string& input) {
         ReportFailure(row, {code::OUTPUT_CREATE, output});
         progress_.RefreshCounters();
         return;
-    case OutputDecision::Write:
-        break;
+    case OutputDecision::Write: break;
     }
 
     BufferedFile out;
@@ -175,8 +174,8 @@ void FileJob::ProcessFile(int row, const std::string& input) {
     progress_.RefreshCounters();
 }
 
-DataOutcome FileJob::StreamData(const FileIo& file, std::uint64_t fileSize, std::uint64_t length,
-                                DataStages& stages, const LastChunk& lastChunk) {
+DataOutcome FileJob::StreamData(const FileIo& file, std::uint64_t fileSize, std::uint64_t length, DataStages& stages,
+                                const LastChunk& lastChunk) {
     progress_.StartFileData();
     std::uint64_t remaining = length;
     const std::size_t chunkSize = stages.Layout().in;

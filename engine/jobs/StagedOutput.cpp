@@ -76,7 +76,8 @@ bool SomethingExistsAt(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb {};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -208,8 +209,7 @@ bool StagedOutput::Commit(BufferedFile& stream, unsigned sourceMode) {
     const unsigned replacedMode = replaces ? static_cast<unsigned>(existing.st_mode) : 0;
     const mode_t mode = static_cast<mode_t>(OutputMode(sourceMode, replaces ? &replacedMode : nullptr));
     const bool ready = stream.Sync() == 0 && ::fchmod(stream.Descriptor(), mode) == 0 &&
-                       (!unnamed_ || GiveName(stream)) &&
-                       ::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0;
+                       (!unnamed_ || GiveName(stream)) && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0;
     if (!ready) {
         stream.Close();
         Discard();

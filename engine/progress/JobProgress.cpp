@@ -80,7 +80,8 @@ std::uint64_t JobProgress::ComputeFilePercent(std::uint64_t fileSize, std::uint6
 double JobProgress::FileFractionDone(std::uint64_t fileSize, std::uint64_t remaining) const {
     if (kind_ == ProgressKind::Encryption)
         return fileSize == 0 ? 1.0 : static_cast<double>(fileSize - remaining) / static_cast<double>(fileSize);
-    return fileSize <= 100 ? 1.0 : static_cast<double>(fileSize - remaining - 100) / static_cast<double>(fileSize - 100);
+    return fileSize <= 100 ? 1.0
+                           : static_cast<double>(fileSize - remaining - 100) / static_cast<double>(fileSize - 100);
 }
 
 std::int32_t JobProgress::ComputeEstimate(std::uint32_t now, double fractionDone) const {

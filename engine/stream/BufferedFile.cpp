@@ -76,9 +76,7 @@ bool BufferedFile::Open(const std::string& path, int flags, unsigned permissions
     return true;
 }
 
-bool BufferedFile::OpenRead(const std::string& path) {
-    return Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false);
-}
+bool BufferedFile::OpenRead(const std::string& path) { return Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false); }
 
 bool BufferedFile::AdoptWriter(int fd) {
     if (IsOpen() || fd < 0) return false;

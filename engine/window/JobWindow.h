@@ -21,14 +21,14 @@ struct TimeParts {
 // What one progress refresh shows.
 struct ProgressReport {
     int row = 0;
-    std::string fileName;            // file name part of the input path
-    int fileIndex = 0;               // 1-based
+    std::string fileName;  // file name part of the input path
+    int fileIndex = 0;     // 1-based
     int fileCount = 0;
-    std::uint32_t filePercent = 0;   // 0..100
+    std::uint32_t filePercent = 0;  // 0..100
     std::uint64_t overallPercent = 0;
     TimeParts elapsed;
     TimeParts estimate;
-    messages::MessageId titleId = 0;      // 45 encryption, 46 decryption
+    messages::MessageId titleId = 0;  // 45 encryption, 46 decryption
 };
 
 // What a declined overwrite shows: the file counts as complete.
@@ -41,7 +41,7 @@ struct SkipReport {
     messages::MessageId titleId = 0;
     int completedCount = 0;
     int remainingCount = 0;
-    TimeParts elapsed;               // the elapsed time of the last refresh, shown again
+    TimeParts elapsed;  // the elapsed time of the last refresh, shown again
 };
 
 // The job window as the worker sees it. The jobs change the window only

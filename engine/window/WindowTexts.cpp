@@ -18,15 +18,15 @@ std::string TimeText(const TimeParts& time) {
 }
 
 std::string RunningTrayTip(messages::MessageId titleId, std::uint64_t overallPercent) {
-    return messages::LoadMessage(messages::msg::TRAY_TIP_RUNNING, BuildSettings::productName, BuildSettings::projectVersion,
-                                 BuildSettings::buildNumber,
-                            messages::LoadMessage(titleId), overallPercent);
+    return messages::LoadMessage(messages::msg::TRAY_TIP_RUNNING, BuildSettings::productName,
+                                 BuildSettings::projectVersion, BuildSettings::buildNumber,
+                                 messages::LoadMessage(titleId), overallPercent);
 }
 
 std::string FinishedTrayTip(messages::MessageId jobEndId) {
-    return messages::LoadMessage(messages::msg::TRAY_TIP_FINISHED, BuildSettings::productName, BuildSettings::projectVersion,
-                                 BuildSettings::buildNumber,
-                            messages::LoadMessage(jobEndId));
+    return messages::LoadMessage(messages::msg::TRAY_TIP_FINISHED, BuildSettings::productName,
+                                 BuildSettings::projectVersion, BuildSettings::buildNumber,
+                                 messages::LoadMessage(jobEndId));
 }
 
 std::string CompleteCountText(int completed) { return messages::LoadMessage(messages::msg::COUNT_COMPLETE, completed); }

@@ -13,8 +13,8 @@ const messages::CatalogueTables& IntegrationCatalogue();
 // The text with its "%s" places filled by the arguments, in order.
 template <class... Args>
 QString Say(messages::MessageId id, const Args&... args) {
-    return QString::fromStdString(
-        messages::LoadMessageFrom(IntegrationCatalogue(), platform::UserLanguageId(), id, args.toStdString()...));
+    return QString::fromStdString(messages::LoadMessageFrom(IntegrationCatalogue(), platform::UserLanguageId(), id,
+                                                            args.toStdString()...));
 }
 
 namespace text {

@@ -37,7 +37,8 @@ bool RegisterKey(FileLedger& ledger, Manifest& manifest, QString* error) {
     manifest.key = record;
     if (!store.QueryDword(AUTO_EXIT_KEY, AUTO_EXIT_VALUE).has_value() &&
         !store.SetDword(AUTO_EXIT_KEY, AUTO_EXIT_VALUE, 0)) {
-        *error = QStringLiteral("cannot write %1 into the key store %2").arg(QString::fromLatin1(AUTO_EXIT_VALUE), path);
+        *error =
+            QStringLiteral("cannot write %1 into the key store %2").arg(QString::fromLatin1(AUTO_EXIT_VALUE), path);
         return false;
     }
     RestorePermissions(record);

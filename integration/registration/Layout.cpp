@@ -33,7 +33,8 @@ UserFolders UserFolders::FromEnvironment() {
     if (f.dataHome.isEmpty()) f.dataHome = home + QStringLiteral("/.local/share");
     f.configHome = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (f.configHome.isEmpty()) f.configHome = home + QStringLiteral("/.config");
-    f.dataDirs = ListFromEnvironment("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    f.dataDirs =
+        ListFromEnvironment("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
     f.configDirs = ListFromEnvironment("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
     return f;
 }
@@ -50,10 +51,13 @@ bool IsSafeInstallPath(const QString& path) {
     for (const QChar c : path) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
         switch (c.unicode()) {
-        case '"': case '\'': case '\\': case '$': case '`': case '%':
-            return false;
-        default:
-            break;
+        case '"':
+        case '\'':
+        case '\\':
+        case '$':
+        case '`':
+        case '%': return false;
+        default: break;
         }
     }
     return true;
@@ -72,8 +76,9 @@ std::optional<Installation> Installation::Locate(QString* error) {
     }
     for (const QString& dir : {inst.programDir, inst.dataDir}) {
         if (!IsSafeInstallPath(dir)) {
-            *error = QStringLiteral("the installation folder %1 holds a quote, backslash, dollar, backtick, "
-                                    "percent sign or control character, which action files cannot carry")
+            *error = QStringLiteral(
+                         "the installation folder %1 holds a quote, backslash, dollar, backtick, "
+                         "percent sign or control character, which action files cannot carry")
                          .arg(dir);
             return std::nullopt;
         }

@@ -76,15 +76,13 @@ std::optional<Manifest> Manifest::FromJson(const QByteArray& json, QString* erro
     }
     if (root.contains(QStringLiteral("thunar"))) {
         const QJsonObject o = root.value(QStringLiteral("thunar")).toObject();
-        m.thunar = Thunar {o.value(QStringLiteral("path")).toString(),
-                           o.value(QStringLiteral("createdFile")).toBool(),
+        m.thunar = Thunar {o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("createdFile")).toBool(),
                            o.value(QStringLiteral("baseSha256")).toString().toLatin1()};
     }
     if (root.contains(QStringLiteral("key"))) {
         const QJsonObject o = root.value(QStringLiteral("key")).toObject();
         m.key = Key {o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("name")).toString(),
-                     o.value(QStringLiteral("createdKey")).toBool(),
-                     o.value(QStringLiteral("createdFile")).toBool(),
+                     o.value(QStringLiteral("createdKey")).toBool(), o.value(QStringLiteral("createdFile")).toBool(),
                      o.value(QStringLiteral("permissions")).toInt(-1)};
     }
     m.mimeDatabases = Strings(root.value(QStringLiteral("mimeDatabases")));

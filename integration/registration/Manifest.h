@@ -15,16 +15,16 @@ struct Manifest {
         QByteArray sha256;  // hex digest of what was written
     };
     struct Thunar {
-        QString path;             // the user's uca.xml
-        bool createdFile = false; // the user had none before
-        QByteArray baseSha256;    // hex digest of the content our actions were added to
+        QString path;              // the user's uca.xml
+        bool createdFile = false;  // the user had none before
+        QByteArray baseSha256;     // hex digest of the content our actions were added to
     };
     struct Key {
-        QString path;             // the key store file
-        QString name;             // the key
+        QString path;  // the key store file
+        QString name;  // the key
         bool createdKey = false;
         bool createdFile = false;
-        int permissions = -1;     // of a file the user had: the store's writes do not keep them
+        int permissions = -1;  // of a file the user had: the store's writes do not keep them
     };
 
     QStringList createdDirs;  // in the order they were made

@@ -132,9 +132,7 @@ void Remove(const Manifest& manifest, QStringList* notes, bool everything) {
 
 }  // namespace
 
-QString Registration::ManifestPath() const {
-    return folders_.dataHome + QStringLiteral("/sealbrook/integration.json");
-}
+QString Registration::ManifestPath() const { return folders_.dataHome + QStringLiteral("/sealbrook/integration.json"); }
 
 Outcome Registration::Register(const Installation& installation, bool korean) {
     Outcome outcome;
@@ -173,7 +171,8 @@ Outcome Registration::Register(const Installation& installation, bool korean) {
             bool found = false;
             const QByteArray content = ReadWholeFile(installation.dataDir + QLatin1Char('/') + rel, &found);
             if (!found) return fail(QStringLiteral("cannot read %1/%2").arg(installation.dataDir, rel));
-            if (!ledger.WriteFile(folders_.dataHome + QLatin1Char('/') + rel, content, SharedDataPermissions(rel), &error))
+            if (!ledger.WriteFile(folders_.dataHome + QLatin1Char('/') + rel, content, SharedDataPermissions(rel),
+                                  &error))
                 return fail(error);
         }
         outcome.notes << Say(text::SHARED_DATA_COPIED, installation.dataDir, folders_.dataHome);

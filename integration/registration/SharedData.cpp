@@ -8,7 +8,8 @@ namespace {
 
 void AddMatching(const QString& dataDir, const QString& folder, const QStringList& patterns, QStringList* out) {
     const QDir dir(dataDir + QLatin1Char('/') + folder);
-    for (const QString& name : dir.entryList(patterns, QDir::Files, QDir::Name)) *out << folder + QLatin1Char('/') + name;
+    for (const QString& name : dir.entryList(patterns, QDir::Files, QDir::Name))
+        *out << folder + QLatin1Char('/') + name;
 }
 
 }  // namespace
@@ -30,8 +31,8 @@ QStringList SharedDataFiles(const QString& dataDir) {
 }
 
 QFileDevice::Permissions SharedDataPermissions(const QString& relativePath) {
-    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                 QFileDevice::ReadOther;
+    QFileDevice::Permissions p =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (relativePath.startsWith(QLatin1String("kio/servicemenus/")))
         p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     return p;

@@ -126,7 +126,8 @@ QString UcaActionElements(const QString& program) {
         out += a.containersOnly ? QStringLiteral("\t<patterns>*.sbk;*.SBK</patterns>\n")
                                 : QStringLiteral("\t<patterns>*</patterns>\n");
         // Every kind of file, never a folder.
-        out += QStringLiteral("\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n");
+        out +=
+            QStringLiteral("\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n");
         out += QStringLiteral("</action>\n");
     }
     return out;
@@ -159,9 +160,7 @@ UcaEdit RemoveUcaActions(const QString& text, const QStringList& ids) {
     return {true, out, {}};
 }
 
-QString EmptyUcaFile() {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n");
-}
+QString EmptyUcaFile() { return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n"); }
 
 UcaEdit AddUcaActions(const QString& text, const QString& elements) {
     const UcaScan scan = Scan(text);

@@ -51,8 +51,7 @@ void SetMessageBoxAnchor(QWidget* window) { Anchor() = window; }
 int RunOwnerlessMessageBox(const QString& caption, const QString& text, int icon, int buttons) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return QMessageBox::NoButton;
-    if (QThread::currentThread() == app->thread())
-        return RunOnGuiThread(caption, text, icon, buttons);
+    if (QThread::currentThread() == app->thread()) return RunOnGuiThread(caption, text, icon, buttons);
     int result = QMessageBox::NoButton;
     QMetaObject::invokeMethod(
         app, [&] { result = RunOnGuiThread(caption, text, icon, buttons); }, Qt::BlockingQueuedConnection);

@@ -40,11 +40,10 @@ QUrl SettingUrl(const char* environmentVariable, const char* buildDefault) {
     return QUrl(QString::fromUtf8(address), QUrl::StrictMode);
 }
 
-std::optional<QByteArray> FetchSmallText(const QUrl& url, qsizetype maxBytes,
-                                         std::chrono::milliseconds timeout, const QString& agent) {
+std::optional<QByteArray> FetchSmallText(const QUrl& url, qsizetype maxBytes, std::chrono::milliseconds timeout,
+                                         const QString& agent) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return std::nullopt;
 
     QNetworkAccessManager manager;

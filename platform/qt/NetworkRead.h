@@ -21,8 +21,8 @@ void SetConnectedStateForTesting(std::function<bool()> connected);
 // name. Returns at most `maxBytes` bytes of the body, or nothing on any
 // failure: another scheme, a network error, an HTTP status other than 2xx,
 // or no answer within `timeout`. Runs a local event loop while it waits.
-std::optional<QByteArray> FetchSmallText(const QUrl& url, qsizetype maxBytes,
-                                         std::chrono::milliseconds timeout, const QString& agent);
+std::optional<QByteArray> FetchSmallText(const QUrl& url, qsizetype maxBytes, std::chrono::milliseconds timeout,
+                                         const QString& agent);
 
 // An address from the environment variable when it is set, else the build's.
 QUrl SettingUrl(const char* environmentVariable, const char* buildDefault);

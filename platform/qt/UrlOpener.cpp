@@ -17,8 +17,7 @@ bool OpenUrl(const QUrl& url, const QStringList& allowedSchemes) {
     const QString scheme = url.scheme().toLower();
     if (!allowedSchemes.contains(scheme, Qt::CaseInsensitive)) return false;
     // A web address must name a host; "https:foo" is not one.
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.host().isEmpty())
-        return false;
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.host().isEmpty()) return false;
     if (Opener()) return Opener()(url);
     return QDesktopServices::openUrl(url);
 }

@@ -70,8 +70,7 @@ private:
                 folder->selectAll();
                 folder->insert(folder_);
             }
-            QTest::mouseClick(dlg->findChild<CSkinButton*>(QLatin1String(button_)), Qt::LeftButton, {},
-                              QPoint(10, 10));
+            QTest::mouseClick(dlg->findChild<CSkinButton*>(QLatin1String(button_)), Qt::LeftButton, {}, QPoint(10, 10));
             return;
         }
     }
@@ -243,8 +242,7 @@ private Q_SLOTS:
                 step = 2;
                 boxText = box->text();
                 QAbstractButton* button = box->button(QMessageBox::Ok);
-                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
-                                  button->mapTo(box, button->rect().center()));
+                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
                 return;
             }
         });
@@ -468,7 +466,8 @@ private Q_SLOTS:
         QCOMPARE(CellText(w, 0, 5), QString("Complete"));
         // Boxes of this test only: the recorder keeps those of earlier ones.
         const auto all = errors.texts();
-        const std::vector<std::pair<std::string, std::string>> shown(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+        const std::vector<std::pair<std::string, std::string>> shown(
+            all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
         QCOMPARE(shown.size(), std::size_t(failure ? 1 : 0));
         if (failure) QVERIFY(QString::fromStdString(shown[0].second).startsWith("Error(2003): The mail client"));
         clock.restart();

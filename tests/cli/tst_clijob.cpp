@@ -138,8 +138,8 @@ private Q_SLOTS:
         QTest::newRow("128") << "encrypt" << QString(128, 'p') << false;
         QTest::newRow("129") << "encrypt" << QString(129, 'p') << true;
         QTest::newRow("128 Korean") << "encrypt" << QString(128, QChar(0xD55C)) << false;
-        QTest::newRow("127 and one outside the BMP") << "encrypt" << QString(127, 'p') + QString::fromUtf8("\xF0\x9F\x94\x92")
-                                                     << true;
+        QTest::newRow("127 and one outside the BMP")
+            << "encrypt" << QString(127, 'p') + QString::fromUtf8("\xF0\x9F\x94\x92") << true;
         QTest::newRow("decrypt with 300") << "decrypt" << QString(300, 'p') << false;
     }
     void passwordLength() {
@@ -160,7 +160,8 @@ private Q_SLOTS:
         if (command == "decrypt")
             QCOMPARE(cli::RunSealbrook(Args({"encrypt", "-q", "--password-file", pwFile, d + "/a"})), 0);
         const QString target = command == "decrypt" ? d + "/a.sbk" : d + "/a";
-        const int status = cli::RunSealbrook(Args({command, "-q", "-y", "--password-file", d + "/pw", "-o", d, target}));
+        const int status =
+            cli::RunSealbrook(Args({command, "-q", "-y", "--password-file", d + "/pw", "-o", d, target}));
         const QString text = err.Text();
         QCOMPARE(text.contains("longer than 128 characters"), refused);
         if (refused) {

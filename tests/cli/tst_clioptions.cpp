@@ -29,27 +29,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mail");
         QTest::addColumn<bool>("quiet");
         QTest::addColumn<bool>("legacyFormat");
-        QTest::newRow("plain") << QStringList {"encrypt", "a", "b"} << Command::Encrypt << QStringList {"a", "b"}
-                               << "" << "" << OverwritePolicy::Ask << false << false << false;
-        QTest::newRow("all options")
-            << QStringList {"encrypt", "-o", "/out", "--password-file", "-", "-y", "--mail", "-q", "a"}
-            << Command::Encrypt << QStringList {"a"} << "/out" << "-" << OverwritePolicy::Yes << true << true << false;
+        QTest::newRow("plain") << QStringList {"encrypt", "a", "b"} << Command::Encrypt << QStringList {"a", "b"} << ""
+                               << "" << OverwritePolicy::Ask << false << false << false;
+        QTest::newRow("all options") << QStringList {"encrypt", "-o", "/out", "--password-file", "-", "-y",
+                                                     "--mail",  "-q", "a"}
+                                     << Command::Encrypt << QStringList {"a"} << "/out"
+                                     << "-" << OverwritePolicy::Yes << true << true << false;
         QTest::newRow("long forms with =")
             << QStringList {"decrypt", "--output-dir=/o", "--password-file=/p", "--no", "--quiet", "x.sbk"}
-            << Command::Decrypt << QStringList {"x.sbk"} << "/o" << "/p" << OverwritePolicy::No << false << true << false;
-        QTest::newRow("options after files") << QStringList {"decrypt", "x.sbk", "-n"} << Command::Decrypt
-                                             << QStringList {"x.sbk"} << "" << "" << OverwritePolicy::No << false
-                                             << false << false;
-        QTest::newRow("-- ends the options") << QStringList {"encrypt", "--", "-y", "--help"} << Command::Encrypt
-                                             << QStringList {"-y", "--help"} << "" << ""
-                                             << OverwritePolicy::Ask << false << false << false;
+            << Command::Decrypt << QStringList {"x.sbk"} << "/o"
+            << "/p" << OverwritePolicy::No << false << true << false;
+        QTest::newRow("options after files")
+            << QStringList {"decrypt", "x.sbk", "-n"} << Command::Decrypt << QStringList {"x.sbk"} << ""
+            << "" << OverwritePolicy::No << false << false << false;
+        QTest::newRow("-- ends the options")
+            << QStringList {"encrypt", "--", "-y", "--help"} << Command::Encrypt << QStringList {"-y", "--help"} << ""
+            << "" << OverwritePolicy::Ask << false << false << false;
         QTest::newRow("help anywhere") << QStringList {"encrypt", "a", "--help"} << Command::Help << QStringList {}
-                                       << "" << "" << OverwritePolicy::Ask << false << false << false;
-        QTest::newRow("old container format") << QStringList {"encrypt", "--legacy-format", "a"} << Command::Encrypt
-                                              << QStringList {"a"} << "" << "" << OverwritePolicy::Ask << false
-                                              << false << true;
-        QTest::newRow("nothing") << QStringList {} << Command::Help << QStringList {} << "" << ""
-                                 << OverwritePolicy::Ask << false << false << false;
+                                       << ""
+                                       << "" << OverwritePolicy::Ask << false << false << false;
+        QTest::newRow("old container format")
+            << QStringList {"encrypt", "--legacy-format", "a"} << Command::Encrypt << QStringList {"a"} << ""
+            << "" << OverwritePolicy::Ask << false << false << true;
+        QTest::newRow("nothing") << QStringList {} << Command::Help << QStringList {} << ""
+                                 << "" << OverwritePolicy::Ask << false << false << false;
     }
     void parse() {
         QFETCH(QStringList, args);
@@ -83,10 +86,10 @@ private Q_SLOTS:
                                         << "unknown option: --password";
         QTest::newRow("missing value") << QStringList {"encrypt", "a", "-o"} << "option -o needs a value";
         QTest::newRow("yes and no") << QStringList {"encrypt", "-y", "-n", "a"} << "-y and -n exclude each other";
-        QTest::newRow("mail with decrypt") << QStringList {"decrypt", "--mail", "a"}
-                                           << "--mail works only with encrypt";
-        QTest::newRow("old format with decrypt") << QStringList {"decrypt", "--legacy-format", "a.sbk"}
-                                                 << "--legacy-format works only with encrypt";
+        QTest::newRow("mail with decrypt")
+            << QStringList {"decrypt", "--mail", "a"} << "--mail works only with encrypt";
+        QTest::newRow("old format with decrypt")
+            << QStringList {"decrypt", "--legacy-format", "a.sbk"} << "--legacy-format works only with encrypt";
     }
     void errors() {
         QFETCH(QStringList, args);

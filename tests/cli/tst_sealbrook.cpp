@@ -77,8 +77,9 @@ private Q_SLOTS:
         QVERIFY(r.out.contains("130"));
         // The old format is there only on request, and its help says why.
         QVERIFY(r.out.contains("--legacy-format"));
-        QVERIFY(r.out.simplified().contains("such containers can be opened without the password and exist only for "
-                                            "exchange with old readers"));
+        QVERIFY(
+            r.out.simplified().contains("such containers can be opened without the password and exist only for "
+                                        "exchange with old readers"));
         const Result ko = Run({"--help"}, {}, {"LANG=ko_KR.UTF-8"});
         QVERIFY(ko.out.contains(QString::fromUtf8("사용법")));
         QVERIFY(ko.out.contains("--legacy-format"));
@@ -92,10 +93,10 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList {"encrypt", "--password", "x", "a"} << "unknown option";
         QTest::newRow("missing output folder") << QStringList {"encrypt", "-o", "/no/such/folder", "a"}
                                                << "the output folder does not exist: /no/such/folder";
-        QTest::newRow("no terminal, no password file") << QStringList {"encrypt", "a"}
-                                                       << "no terminal to ask for the password";
-        QTest::newRow("unreadable password file") << QStringList {"decrypt", "--password-file", "/no/pw", "a"}
-                                                  << "cannot read the password file: /no/pw";
+        QTest::newRow("no terminal, no password file")
+            << QStringList {"encrypt", "a"} << "no terminal to ask for the password";
+        QTest::newRow("unreadable password file")
+            << QStringList {"decrypt", "--password-file", "/no/pw", "a"} << "cannot read the password file: /no/pw";
     }
     void usageErrors() {
         QFETCH(QStringList, args);
@@ -152,8 +153,8 @@ private Q_SLOTS:
         const QString d = Folder("wrongko"), out = Folder("wrongko-out");
         QVERIFY(Write(d + "/a", "a"));
         QVERIFY(Run({"encrypt", "--password-file", pwFile, d + "/a"}).status == 0);
-        const Result r = Run({"decrypt", "--password-file", "-", "-o", out, d + "/a.sbk"}, "nope\n",
-                             {"LANG=ko_KR.UTF-8"});
+        const Result r =
+            Run({"decrypt", "--password-file", "-", "-o", out, d + "/a.sbk"}, "nope\n", {"LANG=ko_KR.UTF-8"});
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, QString::fromUtf8("Error(1017): 비밀번호가 맞지 않습니다 ") + d + "/a.sbk\n");
         QVERIFY(Entries(out).isEmpty());
@@ -208,8 +209,8 @@ private Q_SLOTS:
 
         const QString warning =
             "Warning: this file uses the old format, which can be opened without the password; encrypt it again: ";
-        Result r = Run({"decrypt", "--password-file", pwFile, "-o", out, d + "/old1.sbk", d + "/new.sbk",
-                        d + "/old2.sbk"});
+        Result r =
+            Run({"decrypt", "--password-file", pwFile, "-o", out, d + "/old1.sbk", d + "/new.sbk", d + "/old2.sbk"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts),
                  (QStringList {warning + d + "/old1.sbk", warning + d + "/old2.sbk"}));
@@ -220,7 +221,8 @@ private Q_SLOTS:
         r = Run({"decrypt", "--password-file", pwFile, "-o", koOut, d + "/old1.sbk"}, {}, {"LANG=ko_KR.UTF-8"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString::fromUtf8("경고: 이 파일은 비밀번호 없이도 열 수 있는 옛 형식입니다. "
-                                          "다시 암호화하십시오: ") + d + "/old1.sbk\n");
+                                          "다시 암호화하십시오: ") +
+                            d + "/old1.sbk\n");
 
         const QString wrongOut = Folder("formats-out-wrong");
         r = Run({"decrypt", "--password-file", "-", "-o", wrongOut, d + "/old1.sbk"}, "not it\n");
@@ -231,15 +233,15 @@ private Q_SLOTS:
     // --mail hands the containers to the mail command found on PATH.
     void mail() {
         const QString d = Folder("mail"), bin = Folder("mail-bin"), record = dir.filePath("mail-record");
-        QVERIFY(Write(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$SB_RECORD\"\n"));
+        QVERIFY(Write(bin + "/xdg-email",
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$SB_RECORD\"\n"));
         QVERIFY(::chmod(QFile::encodeName(bin + "/xdg-email").constData(), 0755) == 0);
         QVERIFY(Write(d + "/a", "a"));
         QVERIFY(Write(d + "/b", "b"));
         const Result r = Run({"encrypt", "--mail", "--password-file", pwFile, d + "/a", d + "/b"}, {},
                              {"PATH=" + bin + ":/usr/bin:/bin", "SB_RECORD=" + record});
         QCOMPARE(r.status, 0);
-        QCOMPARE(QString::fromUtf8(Read(record)),
-                 "--attach\n" + d + "/a.sbk\n--attach\n" + d + "/b.sbk\n");
+        QCOMPARE(QString::fromUtf8(Read(record)), "--attach\n" + d + "/a.sbk\n--attach\n" + d + "/b.sbk\n");
     }
 
     // On a terminal: the password is asked twice without echo, the
@@ -420,7 +422,8 @@ private Q_SLOTS:
         const QStringList euckr {"LOCPATH=" + locales, "LC_ALL=ko_KR.EUC-KR", "LANG=ko_KR.EUC-KR"};
         QCOMPARE(Run({"encrypt", "-q", "--password-file", d + "/pw-euckr", d + "/a"}, {}, euckr).status, 0);
         QVERIFY(QFile::remove(d + "/a"));
-        const Result r = Run({"decrypt", "-q", "--password-file", d + "/pw-utf8", d + "/a.sbk"}, {}, {"LC_ALL=C.UTF-8"});
+        const Result r =
+            Run({"decrypt", "-q", "--password-file", d + "/pw-utf8", d + "/a.sbk"}, {}, {"LC_ALL=C.UTF-8"});
         QCOMPARE(r.status, 0);
         QCOMPARE(Read(d + "/a"), QByteArray("plain"));
         // Bytes that are not text in the locale's set are refused.

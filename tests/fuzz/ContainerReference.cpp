@@ -225,7 +225,8 @@ ReferenceOutcome ContainerReference::Read(View c, const ReferencePassword& passw
     if (n < kOverhead) return {kReadCiphertext, {}};
     const std::size_t length = n - kOverhead;
     // The tag is compared before anything is decrypted.
-    if (!Equal(HmacSha256(keys.macKey, c.first(kDataStart + length)), c.subspan(n - kTail))) return {kDigestMismatch, {}};
+    if (!Equal(HmacSha256(keys.macKey, c.first(kDataStart + length)), c.subspan(n - kTail)))
+        return {kDigestMismatch, {}};
     std::optional<Bytes> plain = Bytes {};
     if (length > 0) plain = AesCbc(false, keys.encKey, iv, c.subspan(kDataStart, length));
     if (!plain) return {kChunkDecrypt, {}};
@@ -266,7 +267,8 @@ bool ContainerReference::Reencrypts(View c, View plain, const ReferencePassword&
         std::size_t at = 0;
         do {
             const std::size_t length = std::min(plain.size() - at, kChunk6);
-            const Bytes chunk = *Gcm6(true, key, header, index++, at + length == plain.size(), plain.subspan(at, length));
+            const Bytes chunk =
+                *Gcm6(true, key, header, index++, at + length == plain.size(), plain.subspan(at, length));
             rebuilt.insert(rebuilt.end(), chunk.begin(), chunk.end());
             at += length;
         } while (at < plain.size());

@@ -15,17 +15,17 @@
 namespace fuzzsupport {
 
 struct ReferencePassword {
-    std::string utf8;        // as the user typed it; format 5 hashes these bytes
-    unsigned codePage = 0;   // the job's ANSI code page (SEALBROOK_ANSI_CODEPAGE)
+    std::string utf8;       // as the user typed it; format 5 hashes these bytes
+    unsigned codePage = 0;  // the job's ANSI code page (SEALBROOK_ANSI_CODEPAGE)
     // The legacy password bytes in that code page; none when they do not fit
     // the legacy buffer, so that no legacy container can match.
     std::optional<std::vector<std::uint8_t>> legacyBytes;
 };
 
 struct ReferenceOutcome {
-    std::uint32_t code = 0;            // the failure the job must report; 0: success
-    std::vector<std::uint8_t> plain;   // on success: the plain file
-    bool legacyOpened = false;         // a legacy container whose check value matched
+    std::uint32_t code = 0;           // the failure the job must report; 0: success
+    std::vector<std::uint8_t> plain;  // on success: the plain file
+    bool legacyOpened = false;        // a legacy container whose check value matched
 };
 
 class ContainerReference {

@@ -17,8 +17,7 @@ namespace fuzzsupport {
 
 }  // namespace fuzzsupport
 
-#define FUZZ_CHECK(condition) \
-    ((condition) ? static_cast<void>(0) : ::fuzzsupport::Fail(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? static_cast<void>(0) : ::fuzzsupport::Fail(#condition, __FILE__, __LINE__))
 
 // As FUZZ_CHECK, with a text that explains the failure (built only then).
 #define FUZZ_CHECK_MSG(condition, detail) \

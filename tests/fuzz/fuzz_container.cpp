@@ -92,7 +92,8 @@ constexpr std::uint8_t kLargestCost = 20;
 
 void LowerKdfCost(Bytes& container) {
     if (container.size() > 5 && container[0] == 'S' && container[1] == 'B' && container[2] == 'K' &&
-        (container[3] == 0x05 || container[3] == 0x06) && container[4] == 0x01 && container[5] > kSmallestCost && container[5] <= kLargestCost)
+        (container[3] == 0x05 || container[3] == 0x06) && container[4] == 0x01 && container[5] > kSmallestCost &&
+        container[5] <= kLargestCost)
         container[5] = kSmallestCost;
 }
 
@@ -114,10 +115,8 @@ template <typename T>
 std::string List(const std::vector<T>& items) {
     std::string text;
     for (const auto& item : items) {
-        if constexpr (std::is_arithmetic_v<T>)
-            text += std::to_string(item) + " ";
-        else
-            text += "'" + item + "' ";
+        if constexpr (std::is_arithmetic_v<T>) text += std::to_string(item) + " ";
+        else text += "'" + item + "' ";
     }
     return text.empty() ? "none" : text;
 }

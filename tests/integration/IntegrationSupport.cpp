@@ -49,10 +49,11 @@ bool InstallRecordingProgram(const QString& programPath) {
     QFile::remove(programPath);
     QFile f(programPath);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write("#!/bin/sh\n"
-            "log=\"${SEALBROOK_ARGV_LOG:?}\"\n"
-            "for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$log.part\"\n"
-            "mv \"$log.part\" \"$log\"\n");
+    f.write(
+        "#!/bin/sh\n"
+        "log=\"${SEALBROOK_ARGV_LOG:?}\"\n"
+        "for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$log.part\"\n"
+        "mv \"$log.part\" \"$log\"\n");
     f.close();
     return QFile::setPermissions(programPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup);
@@ -226,8 +227,7 @@ QStringList ShellParseArgv(const QString& line, bool* ok) {
                     ++i;
                     break;
                 }
-                if (d == QLatin1Char('\\') && i + 1 < line.size() &&
-                    QStringLiteral("\"\\`$\n").contains(line[i + 1])) {
+                if (d == QLatin1Char('\\') && i + 1 < line.size() && QStringLiteral("\"\\`$\n").contains(line[i + 1])) {
                     if (line[i + 1] != QLatin1Char('\n')) current += line[i + 1];
                     i += 2;
                     continue;

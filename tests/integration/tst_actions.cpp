@@ -88,16 +88,13 @@ private Q_SLOTS:
         QVERIFY2(reg.exitCode == 0, qPrintable(reg.Describe()));
     }
 
-    void launcherPassesArgumentsOn() {
-        QCOMPARE(Launch(prefix + "/bin/SealbrookEx", Expected("-e")), Expected("-e"));
-    }
+    void launcherPassesArgumentsOn() { QCOMPARE(Launch(prefix + "/bin/SealbrookEx", Expected("-e")), Expected("-e")); }
 
     // Dolphin (KIO) runs a service menu action by the Desktop Entry rules.
     void dolphinServiceMenus() {
         QString error;
         for (const ExpectedAction& a : kActions) {
-            const KeyFile menu =
-                KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/" + a.dolphinFile), &error);
+            const KeyFile menu = KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/" + a.dolphinFile), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(menu.Value("Desktop Entry", "Type"), QStringLiteral("Service"));
             QCOMPARE(menu.Value("Desktop Entry", "X-KDE-Submenu"), QStringLiteral("Sealbrook"));
@@ -135,8 +132,9 @@ private Q_SLOTS:
     void nemoOrder() {
         QStringList names;
         QString error;
-        const QStringList actionFiles = QDir(prefix + "/share/nemo/actions")
-                                            .entryList({QStringLiteral("sealbrook*.nemo_action")}, QDir::Files, QDir::Name);
+        const QStringList actionFiles =
+            QDir(prefix + "/share/nemo/actions")
+                .entryList({QStringLiteral("sealbrook*.nemo_action")}, QDir::Files, QDir::Name);
         for (const QString& f : actionFiles)
             names << KeyFile::Parse(ReadFile(prefix + "/share/nemo/actions/" + f), &error).Value("Nemo Action", "Name");
         QCOMPARE(names, (QStringList {"Encrypt", "Encrypt and mail", "Decrypt", "Mail"}));
@@ -154,7 +152,8 @@ private Q_SLOTS:
             QCOMPARE(action.Value("Nemo Action", "Quote"), QStringLiteral("double"));
             QCOMPARE(action.Value("Nemo Action", "Selection"), QStringLiteral("notnone"));
             const bool containers = a.modeSwitch == QLatin1String("-d");
-            QCOMPARE(action.Value("Nemo Action", "Extensions"), containers ? QStringLiteral("sbk;") : QStringLiteral("nodirs;"));
+            QCOMPARE(action.Value("Nemo Action", "Extensions"),
+                     containers ? QStringLiteral("sbk;") : QStringLiteral("nodirs;"));
             QString exec = UnescapeKeyFileString(action.Value("Nemo Action", "Exec"));
             QVERIFY(exec.endsWith(QStringLiteral(" %U")));
             QStringList quoted;
@@ -174,7 +173,8 @@ private Q_SLOTS:
         if (gio.isEmpty()) QSKIP("gio is not installed (libglib2.0-bin)");
         QFile::remove(log);
         const ProcessResult r =
-            Run(gio, QStringList {QStringLiteral("launch"), prefix + "/share/applications/sealbrook.desktop"} + files, env);
+            Run(gio, QStringList {QStringLiteral("launch"), prefix + "/share/applications/sealbrook.desktop"} + files,
+                env);
         QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
         // GIO starts the program and returns at once.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 30000);
@@ -280,7 +280,8 @@ private Q_SLOTS:
         QStringList expected;
         for (const ExpectedAction& a : kActions) expected << a.nameKorean;
         expected.sort();
-        QStringList got = QDir(temp.filePath(QStringLiteral("korean-data/nautilus/scripts/Sealbrook"))).entryList(QDir::Files);
+        QStringList got =
+            QDir(temp.filePath(QStringLiteral("korean-data/nautilus/scripts/Sealbrook"))).entryList(QDir::Files);
         got.sort();
         QCOMPARE(got, expected);
         QCOMPARE(Run(prefix + "/bin/sealbrook-integration", {QStringLiteral("uninstall")}, e).exitCode, 0);

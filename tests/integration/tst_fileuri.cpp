@@ -14,15 +14,23 @@ private Q_SLOTS:
     void decodes_data() {
         QTest::addColumn<QString>("uri");
         QTest::addColumn<QString>("path");
-        QTest::newRow("plain") << "file:///home/u/a.txt" << "/home/u/a.txt";
-        QTest::newRow("blank") << "file:///home/u/a%20b.txt" << "/home/u/a b.txt";
-        QTest::newRow("localhost") << "file://localhost/tmp/x" << "/tmp/x";
-        QTest::newRow("scheme in capitals") << "FILE:///tmp/x" << "/tmp/x";
+        QTest::newRow("plain") << "file:///home/u/a.txt"
+                               << "/home/u/a.txt";
+        QTest::newRow("blank") << "file:///home/u/a%20b.txt"
+                               << "/home/u/a b.txt";
+        QTest::newRow("localhost") << "file://localhost/tmp/x"
+                                   << "/tmp/x";
+        QTest::newRow("scheme in capitals") << "FILE:///tmp/x"
+                                            << "/tmp/x";
         QTest::newRow("lower-case escapes") << "file:///tmp/%e2%82%ac" << QString::fromUtf8("/tmp/€");
-        QTest::newRow("escaped percent stays literal") << "file:///tmp/%2541" << "/tmp/%41";
-        QTest::newRow("line break") << "file:///tmp/a%0Ab" << "/tmp/a\nb";
-        QTest::newRow("reserved kept") << "file:///tmp/it's$(x)&;=" << "/tmp/it's$(x)&;=";
-        QTest::newRow("root") << "file:///" << "/";
+        QTest::newRow("escaped percent stays literal") << "file:///tmp/%2541"
+                                                       << "/tmp/%41";
+        QTest::newRow("line break") << "file:///tmp/a%0Ab"
+                                    << "/tmp/a\nb";
+        QTest::newRow("reserved kept") << "file:///tmp/it's$(x)&;="
+                                       << "/tmp/it's$(x)&;=";
+        QTest::newRow("root") << "file:///"
+                              << "/";
     }
     void decodes() {
         QFETCH(QString, uri);

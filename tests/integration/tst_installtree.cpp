@@ -76,10 +76,10 @@ private Q_SLOTS:
     void treeHoldsEveryFile() {
         for (const QString& rel : ExpectedFiles())
             QVERIFY2(QFileInfo(prefix + '/' + rel).isFile(), qPrintable(rel + " is missing"));
-        for (const char* rel : {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration",
-                                "lib/sealbrook/SealbrookEx", "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open",
-                                "share/kio/servicemenus/sealbrook.desktop",
-                                "share/kio/servicemenus/sealbrook-containers.desktop"})
+        for (const char* rel :
+             {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration", "lib/sealbrook/SealbrookEx",
+              "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open", "share/kio/servicemenus/sealbrook.desktop",
+              "share/kio/servicemenus/sealbrook-containers.desktop"})
             QVERIFY2(QFileInfo(prefix + '/' + QLatin1String(rel)).isExecutable(), rel);
         // The file Update reads its version from lies beside it.
         QCOMPARE(QFileInfo(prefix + "/lib/sealbrook/Sealbrook.dll").size(),
@@ -130,12 +130,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         for (const char* desktop : {"", "GNOME"}) {
             const QString tag = *desktop ? QStringLiteral("gio ") : QStringLiteral("generic ");
-            QTest::newRow(qPrintable(tag + "by name")) << desktop << "report.pdf.sbk" << QByteArray("SBK\x02\x04\x01\x02 rest", 12)
-                                                        << "application/x-sealbrook-container";
-            QTest::newRow(qPrintable(tag + "by content")) << desktop << "renamed" << QByteArray("SBK\x02\x04\x01\x02 rest", 12)
-                                                           << "application/x-sealbrook-container";
-            QTest::newRow(qPrintable(tag + "other file")) << desktop << "notes.txt" << QByteArray("plain words\n")
-                                                           << "text/plain";
+            QTest::newRow(qPrintable(tag + "by name"))
+                << desktop << "report.pdf.sbk" << QByteArray("SBK\x02\x04\x01\x02 rest", 12)
+                << "application/x-sealbrook-container";
+            QTest::newRow(qPrintable(tag + "by content"))
+                << desktop << "renamed" << QByteArray("SBK\x02\x04\x01\x02 rest", 12)
+                << "application/x-sealbrook-container";
+            QTest::newRow(qPrintable(tag + "other file"))
+                << desktop << "notes.txt" << QByteArray("plain words\n") << "text/plain";
         }
     }
     void mimeTypeOfContainers() {
@@ -170,7 +172,8 @@ private Q_SLOTS:
         QTemporaryDir files;
         const QProcessEnvironment env =
             MimeEnvironment(files.filePath(QStringLiteral("empty-home")), share + QStringLiteral(":/usr/share"), {});
-        const ProcessResult r = Run(gio, {QStringLiteral("mime"), QStringLiteral("application/x-sealbrook-container")}, env);
+        const ProcessResult r =
+            Run(gio, {QStringLiteral("mime"), QStringLiteral("application/x-sealbrook-container")}, env);
         QVERIFY2(r.exitCode == 0, qPrintable(r.Describe()));
         const QString firstLine = QString::fromUtf8(r.out).section(QLatin1Char('\n'), 0, 0);
         QVERIFY2(firstLine.endsWith(QStringLiteral(": sealbrook.desktop")), qPrintable(r.Describe()));
@@ -185,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("SBK\x02\x04\x01\x02", 7);
         f.close();
-        const QProcessEnvironment env =
-            MimeEnvironment(files.filePath(QStringLiteral("empty-home")), QStringLiteral("/usr/share"), QStringLiteral("GNOME"));
+        const QProcessEnvironment env = MimeEnvironment(files.filePath(QStringLiteral("empty-home")),
+                                                        QStringLiteral("/usr/share"), QStringLiteral("GNOME"));
         const ProcessResult r = Run(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
                                     {QStringLiteral("query"), QStringLiteral("filetype"), path}, env);
         QVERIFY(QString::fromUtf8(r.out).trimmed() != QLatin1String("application/x-sealbrook-container"));

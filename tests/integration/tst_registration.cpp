@@ -110,8 +110,8 @@ private Q_SLOTS:
         QTest::newRow("system Thunar actions") << true << QByteArray() << QByteArray(kSystemUca) << QByteArray();
         QTest::newRow("both Thunar files, prefix unseen")
             << false << QByteArray(kUserUca) << QByteArray(kSystemUca) << QByteArray();
-        QTest::newRow("key store with other keys") << true << QByteArray() << QByteArray()
-                                                    << QByteArray("[Other]\nValue=7\n");
+        QTest::newRow("key store with other keys")
+            << true << QByteArray() << QByteArray() << QByteArray("[Other]\nValue=7\n");
     }
     void uninstallLeavesNothingBehind() {
         QFETCH(bool, seesPrefix);
@@ -232,7 +232,8 @@ private Q_SLOTS:
         QVERIFY(store.KeyExists(kKey));
         QCOMPARE(store.QueryDword(kKey, "AutoExit"), std::optional<std::uint32_t>(0));
         // The file is the store's own format, as the job window reads it.
-        QCOMPARE(ReadFile(s.configHome + "/sealbrook/registry.ini"), QByteArray("[AppID\\Sealbrook.DLL]\nAutoExit=0\n"));
+        QCOMPARE(ReadFile(s.configHome + "/sealbrook/registry.ini"),
+                 QByteArray("[AppID\\Sealbrook.DLL]\nAutoExit=0\n"));
         QCOMPARE(Integration(s, QStringLiteral("uninstall")).exitCode, 0);
         QVERIFY(!QFileInfo::exists(s.configHome + "/sealbrook"));
     }

@@ -55,7 +55,8 @@ private Q_SLOTS:
     void elementsNameEverySwitchOnce() {
         const QString elements = UcaActionElements(kProgram);
         for (const char* sw : {"-e", "-x", "-d", "-m"}) {
-            QCOMPARE(CountOf(elements, QStringLiteral("<command>'%1' %2 %F</command>").arg(kProgram, QLatin1String(sw))), 1);
+            QCOMPARE(
+                CountOf(elements, QStringLiteral("<command>'%1' %2 %F</command>").arg(kProgram, QLatin1String(sw))), 1);
         }
         QCOMPARE(CountOf(elements, QStringLiteral("<action>")), 4);
         QCOMPARE(CountOf(elements, QStringLiteral("<name xml:lang=\"ko\">")), 4);
@@ -84,8 +85,10 @@ private Q_SLOTS:
         QCOMPARE(CountOf(added.text, QStringLiteral("<unique-id>sealbrook-")),
                  CountOf(original, QStringLiteral("<unique-id>sealbrook-")) + 4);
         QVERIFY(added.text.contains(QStringLiteral("</actions>")));
-        QXmlStreamReader check(QString(added.text).remove(QChar(0xFEFF)).replace(QStringLiteral("encoding=\"UTF-8\" version=\"1.0\""),
-                                                           QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        QXmlStreamReader check(QString(added.text)
+                                   .remove(QChar(0xFEFF))
+                                   .replace(QStringLiteral("encoding=\"UTF-8\" version=\"1.0\""),
+                                            QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
         while (!check.atEnd()) check.readNext();
         QVERIFY2(!check.hasError(), qPrintable(check.errorString()));
 

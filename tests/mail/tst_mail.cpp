@@ -26,12 +26,13 @@ class TestMail : public QObject {
         const QString path = folder + "/xdg-email";
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\n"
-                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$SB_MAIL_RECORD\"\n"
-                "printf 'END\\0' >> \"$SB_MAIL_RECORD\"\n"
-                "echo $$ $(awk '{print $6}' /proc/$$/stat) > \"$SB_MAIL_RECORD.ids\"\n"
-                "[ -n \"$SB_MAIL_STAY\" ] && exec sleep \"$SB_MAIL_STAY\"\n"
-                "exit ${SB_MAIL_EXIT:-0}\n");
+        f.write(
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$SB_MAIL_RECORD\"\n"
+            "printf 'END\\0' >> \"$SB_MAIL_RECORD\"\n"
+            "echo $$ $(awk '{print $6}' /proc/$$/stat) > \"$SB_MAIL_RECORD.ids\"\n"
+            "[ -n \"$SB_MAIL_STAY\" ] && exec sleep \"$SB_MAIL_STAY\"\n"
+            "exit ${SB_MAIL_EXIT:-0}\n");
         f.close();
         QVERIFY(::chmod(QFile::encodeName(path).constData(), executable ? 0755 : 0644) == 0);
     }
@@ -154,8 +155,8 @@ private Q_SLOTS:
         mail::MailEncryptedFiles(engine::CommandLine({"SealbrookEx", "-m", odd, dashed}));
         const auto calls = Calls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls[0], (QStringList {"--attach", QString::fromStdString(odd), "--attach",
-                                         QString::fromStdString(dashed)}));
+        QCOMPARE(calls[0],
+                 (QStringList {"--attach", QString::fromStdString(odd), "--attach", QString::fromStdString(dashed)}));
         QVERIFY(!QFile::exists("pwned") && !QFile::exists(dir.filePath("pwned")));
         QVERIFY(boxes.texts.empty());
     }
@@ -185,7 +186,8 @@ private Q_SLOTS:
         UsePath(dir.filePath("nothing-here"));
         mail::MailEncryptedFiles(std::vector<std::string> {"/o/a.sbk", "/o/b.sbk"});
         QCOMPARE(boxes.texts.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(boxes.texts[0]), QString("Error(2002): The mail hand-off tool xdg-email is missing. Install the xdg-utils package."));
+        QCOMPARE(QString::fromStdString(boxes.texts[0]),
+                 QString("Error(2002): The mail hand-off tool xdg-email is missing. Install the xdg-utils package."));
         QCOMPARE(QString::fromStdString(boxes.lastCaption), QString("Error"));
         QVERIFY(Calls().isEmpty());
     }

@@ -95,11 +95,13 @@ private Q_SLOTS:
         QTest::newRow("29 english") << QByteArray("en_US.UTF-8") << 2
                                     << "a.txt The file already exists.\r\nDo you want to overwrite it? ";
         QTest::newRow("29 korean") << QByteArray("ko_KR.UTF-8") << 2
-                                   << QString::fromUtf8("a.txt 파일이 이미 존재합니다.\r\n기존 파일에 덮어 쓰시겠습니까?");
+                                   << QString::fromUtf8(
+                                          "a.txt 파일이 이미 존재합니다.\r\n기존 파일에 덮어 쓰시겠습니까?");
         QTest::newRow("44 tray tip") << QByteArray("en_US.UTF-8") << 3
                                      << "Sealbrook 2.4.1.2 171202(f)\r\nFile Encryption: 42%";
         QTest::newRow("4004 korean") << QByteArray("ko_KR.UTF-8") << 4 << QString::fromUtf8("전체 : 3");
-        QTest::newRow("3019 reads 3018") << QByteArray("en_US.UTF-8") << 5 << "Error(3018): Encryption failed to file(2)\r\n";
+        QTest::newRow("3019 reads 3018") << QByteArray("en_US.UTF-8") << 5
+                                         << "Error(3018): Encryption failed to file(2)\r\n";
         QTest::newRow("38 leading blanks") << QByteArray("en_US.UTF-8") << 6 << "  #";
         QTest::newRow("3012 own number") << QByteArray("ko_KR.UTF-8") << 7
                                          << QString::fromUtf8("Error(3012): 출력 파일에 쓸 수 없습니다\r\n");

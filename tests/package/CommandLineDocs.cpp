@@ -24,9 +24,9 @@ void Tidy(CommandLineDoc* doc) {
 
 CommandLineDoc FromUsageText(const QString& program, const QString& text) {
     CommandLineDoc doc;
-    const QRegularExpression usage(QStringLiteral("^(?:usage:)?\\s*%1\\s+([a-z][a-z|]*)(?:\\s|$)")
-                                       .arg(QRegularExpression::escape(program)),
-                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression usage(
+        QStringLiteral("^(?:usage:)?\\s*%1\\s+([a-z][a-z|]*)(?:\\s|$)").arg(QRegularExpression::escape(program)),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression optionLine(QStringLiteral("^\\s+(-\\S.*?)(?:\\s{2,}|$)"));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (const auto m = usage.match(line); m.hasMatch()) doc.commands << m.captured(1).split(QLatin1Char('|'));
@@ -59,8 +59,7 @@ CommandLineDoc FromManPage(const QString& roff) {
         const QString tag = line.startsWith(QLatin1Char('.')) ? line.section(QLatin1Char(' '), 1) : line;
         if (section == QLatin1String("COMMANDS"))
             doc.commands << tag.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-        else if (section == QLatin1String("OPTIONS"))
-            AddOptions(tag, &doc.options);
+        else if (section == QLatin1String("OPTIONS")) AddOptions(tag, &doc.options);
     }
     Tidy(&doc);
     return doc;

@@ -41,9 +41,11 @@ class TestCompletion : public QObject {
             "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
         QProcess process;
         process.setWorkingDirectory(folder.path());
-        process.start(bash, QStringList {QStringLiteral("-c"), script, QStringLiteral("bash"), kBashCompletion} + words);
+        process.start(bash,
+                      QStringList {QStringLiteral("-c"), script, QStringLiteral("bash"), kBashCompletion} + words);
         if (!process.waitForFinished(30000) || process.exitCode() != 0) return {QStringLiteral("<bash failed>")};
-        QStringList offers = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList offers =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         offers.sort();
         return offers;
     }
@@ -87,8 +89,8 @@ private Q_SLOTS:
             << QStringList {"sealbrook", "decrypt", "--output-dir", "=", ""} << QStringList {"sub"};
         QTest::newRow("output folder after =, begun")
             << QStringList {"sealbrook", "decrypt", "--output-dir", "=", "s"} << QStringList {"sub"};
-        QTest::newRow("password file: any file") << QStringList {"sealbrook", "decrypt", "--password-file", ""}
-                                                 << everything;
+        QTest::newRow("password file: any file")
+            << QStringList {"sealbrook", "decrypt", "--password-file", ""} << everything;
     }
     void files() {
         QFETCH(QStringList, words);

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QStringList known;
         for (const char c : QByteArrayLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
             const std::string modeSwitch {'-', c};
-            if (sealbrookex::LookupSwitch(modeSwitch).job != engine::JobKind::None) known << QString::fromStdString(modeSwitch);
+            if (sealbrookex::LookupSwitch(modeSwitch).job != engine::JobKind::None)
+                known << QString::fromStdString(modeSwitch);
         }
         known.sort();
         QVERIFY(!known.isEmpty());

@@ -69,7 +69,8 @@ private Q_SLOTS:
         QTest::newRow("not a number") << QByteArray("[AppID\\Sealbrook.DLL]\nAutoExit=yes\n") << false << 0u;
         QTest::newRow("negative") << QByteArray("[AppID\\Sealbrook.DLL]\nAutoExit=-1\n") << false << 0u;
         QTest::newRow("empty") << QByteArray("[AppID\\Sealbrook.DLL]\nAutoExit=\n") << false << 0u;
-        QTest::newRow("other section's value") << QByteArray("[AppID\\Sealbrook.DLL]\n[X]\nAutoExit=1\n") << false << 0u;
+        QTest::newRow("other section's value")
+            << QByteArray("[AppID\\Sealbrook.DLL]\n[X]\nAutoExit=1\n") << false << 0u;
     }
     void values() {
         QFETCH(QByteArray, content);
@@ -85,7 +86,8 @@ private Q_SLOTS:
         WriteAll(file, "# kept\n[A]\nx=1\n[AppID\\Sealbrook.DLL]\nOther=7\n[B]\ny=2\n");
         KeyStore store(file.toStdString());
         QVERIFY(store.SetDword(kKey, "AutoExit", 1));
-        QCOMPARE(ReadAll(file), QByteArray("# kept\n[A]\nx=1\n[AppID\\Sealbrook.DLL]\nOther=7\nAutoExit=1\n[B]\ny=2\n"));
+        QCOMPARE(ReadAll(file),
+                 QByteArray("# kept\n[A]\nx=1\n[AppID\\Sealbrook.DLL]\nOther=7\nAutoExit=1\n[B]\ny=2\n"));
         QVERIFY(store.SetDword(kKey, "AutoExit", 0));
         QCOMPARE(*store.QueryDword(kKey, "AutoExit"), 0u);
         QCOMPARE(*store.QueryDword(kKey, "Other"), 7u);

@@ -56,10 +56,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lcMessages");
         QTest::addColumn<QString>("lang");
         QTest::addColumn<int>("id");
-        QTest::newRow("LC_ALL wins") << "ko_KR.UTF-8" << "en_US.UTF-8" << "de_DE" << 1042;
-        QTest::newRow("LC_MESSAGES next") << "" << "ko_KR.UTF-8" << "en_US" << 1042;
-        QTest::newRow("LANG last") << "" << "" << "de_DE.UTF-8" << 1031;
-        QTest::newRow("none") << "" << "" << "" << 1033;
+        QTest::newRow("LC_ALL wins") << "ko_KR.UTF-8"
+                                     << "en_US.UTF-8"
+                                     << "de_DE" << 1042;
+        QTest::newRow("LC_MESSAGES next") << ""
+                                          << "ko_KR.UTF-8"
+                                          << "en_US" << 1042;
+        QTest::newRow("LANG last") << ""
+                                   << ""
+                                   << "de_DE.UTF-8" << 1031;
+        QTest::newRow("none") << ""
+                              << ""
+                              << "" << 1033;
     }
     void languagePrecedence() {
         QFETCH(QString, lcAll);
@@ -82,11 +90,16 @@ private Q_SLOTS:
     void fileName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "/data/a.txt" << "a.txt";
-        QTest::newRow("no folder") << "a.txt" << "a.txt";
-        QTest::newRow("trailing slash") << "/data/" << "";
-        QTest::newRow("root") << "/" << "";
-        QTest::newRow("two dots") << "/d/report.pdf.sbk" << "report.pdf.sbk";
+        QTest::newRow("plain") << "/data/a.txt"
+                               << "a.txt";
+        QTest::newRow("no folder") << "a.txt"
+                                   << "a.txt";
+        QTest::newRow("trailing slash") << "/data/"
+                                        << "";
+        QTest::newRow("root") << "/"
+                              << "";
+        QTest::newRow("two dots") << "/d/report.pdf.sbk"
+                                  << "report.pdf.sbk";
     }
     void fileName() {
         QFETCH(QString, path);
@@ -97,12 +110,18 @@ private Q_SLOTS:
     void removeExtension_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("result");
-        QTest::newRow("last extension only") << "/o/report.pdf.sbk" << "/o/report.pdf";
-        QTest::newRow("single") << "/o/photo.sbk" << "/o/photo";
-        QTest::newRow("no dot") << "/o/notes" << "/o/notes";
-        QTest::newRow("dot in folder only") << "/o.d/notes" << "/o.d/notes";
-        QTest::newRow("any extension") << "/o/a.txt" << "/o/a";
-        QTest::newRow("hidden file") << "/o/.profile" << "/o/";
+        QTest::newRow("last extension only") << "/o/report.pdf.sbk"
+                                             << "/o/report.pdf";
+        QTest::newRow("single") << "/o/photo.sbk"
+                                << "/o/photo";
+        QTest::newRow("no dot") << "/o/notes"
+                                << "/o/notes";
+        QTest::newRow("dot in folder only") << "/o.d/notes"
+                                            << "/o.d/notes";
+        QTest::newRow("any extension") << "/o/a.txt"
+                                       << "/o/a";
+        QTest::newRow("hidden file") << "/o/.profile"
+                                     << "/o/";
     }
     void removeExtension() {
         QFETCH(QString, path);
@@ -113,10 +132,14 @@ private Q_SLOTS:
     void removeFileSpec_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("result");
-        QTest::newRow("file") << "/data/a.txt" << "/data";
-        QTest::newRow("top") << "/a.txt" << "/";
-        QTest::newRow("relative") << "a.txt" << "";
-        QTest::newRow("nested") << "x/y/z" << "x/y";
+        QTest::newRow("file") << "/data/a.txt"
+                              << "/data";
+        QTest::newRow("top") << "/a.txt"
+                             << "/";
+        QTest::newRow("relative") << "a.txt"
+                                  << "";
+        QTest::newRow("nested") << "x/y/z"
+                                << "x/y";
     }
     void removeFileSpec() {
         QFETCH(QString, path);
@@ -127,9 +150,12 @@ private Q_SLOTS:
     void trailingSeparator_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("result");
-        QTest::newRow("added") << "/out" << "/out/";
-        QTest::newRow("kept") << "/out/" << "/out/";
-        QTest::newRow("empty") << "" << "/";
+        QTest::newRow("added") << "/out"
+                               << "/out/";
+        QTest::newRow("kept") << "/out/"
+                              << "/out/";
+        QTest::newRow("empty") << ""
+                               << "/";
     }
     void trailingSeparator() {
         QFETCH(QString, path);

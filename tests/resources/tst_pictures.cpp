@@ -229,7 +229,8 @@ void TestPictures::stripsCarryFourDifferentFrames() {
     QList<QImage> frames;
     for (int k = 0; k < 4; ++k) frames.append(strip.copy(k * width, 0, width, strip.height()));
     for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) QVERIFY2(frames[a] != frames[b], qPrintable(QStringLiteral("frames %1 and %2").arg(a).arg(b)));
+        for (int b = a + 1; b < 4; ++b)
+            QVERIFY2(frames[a] != frames[b], qPrintable(QStringLiteral("frames %1 and %2").arg(a).arg(b)));
 }
 
 void TestPictures::icons_data() {

@@ -40,8 +40,9 @@ private:
         QByteArray response;
         if (bodies_.contains(path)) {
             const QByteArray body = bodies_.value(path);
-            response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            response =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body;
         } else {
             response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }

@@ -24,17 +24,17 @@ struct Options {
 struct Image {
     std::vector<std::uint8_t> bytes;
     // File offsets of the parts tests like to damage.
-    std::size_t coffHeader = 0;           // after "PE\0\0"
+    std::size_t coffHeader = 0;  // after "PE\0\0"
     std::size_t optionalHeader = 0;
     std::size_t resourceDirectoryEntry = 0;  // data directory [2]: RVA, size
     std::size_t sectionTable = 0;
     std::size_t resourceSectionHeader = 0;
-    std::size_t resourceRoot = 0;         // .rsrc raw data
-    std::size_t versionTypeEntry = 0;     // root entry of type 16: id, offset
+    std::size_t resourceRoot = 0;      // .rsrc raw data
+    std::size_t versionTypeEntry = 0;  // root entry of type 16: id, offset
     std::size_t languageDirectory = 0;
-    std::size_t dataEntry = 0;            // RVA, size, code page, reserved
-    std::size_t versionBlock = 0;         // wLength, wValueLength, wType, key...
-    std::size_t fixedInfo = 0;            // VS_FIXEDFILEINFO
+    std::size_t dataEntry = 0;     // RVA, size, code page, reserved
+    std::size_t versionBlock = 0;  // wLength, wValueLength, wType, key...
+    std::size_t fixedInfo = 0;     // VS_FIXEDFILEINFO
 };
 
 Image Build(const Options& options = {});

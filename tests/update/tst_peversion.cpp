@@ -68,12 +68,10 @@ void ApplyEdits(pefixture::Image& img, const QString& edits) {
         if (!m.hasMatch()) qFatal("bad edit %s", qPrintable(edit));
         const std::size_t at = Base(img, m.captured(1)) + m.captured(2).toULongLong();
         const QString v = m.captured(4);
-        const auto value = static_cast<std::uint32_t>(
-            v.startsWith("end-") ? img.bytes.size() - v.mid(4).toULongLong() : v.toULongLong(nullptr, 0));
-        if (m.captured(3) == "2")
-            pefixture::Put16(img.bytes, at, static_cast<std::uint16_t>(value));
-        else
-            pefixture::Put32(img.bytes, at, value);
+        const auto value = static_cast<std::uint32_t>(v.startsWith("end-") ? img.bytes.size() - v.mid(4).toULongLong()
+                                                                           : v.toULongLong(nullptr, 0));
+        if (m.captured(3) == "2") pefixture::Put16(img.bytes, at, static_cast<std::uint16_t>(value));
+        else pefixture::Put32(img.bytes, at, value);
     }
 }
 
@@ -188,8 +186,7 @@ private Q_SLOTS:
         QTest::newRow("data rva in a small section") << "dataEntry+0:4=0x1000" << S::BadVersionResource;
         QTest::newRow("data size too small") << "dataEntry+4:4=10" << S::BadVersionResource;
         QTest::newRow("block longer than the data") << "block+0:2=0xFFFF" << S::BadVersionResource;
-        QTest::newRow("block longer than the file") << "dataEntry+4:4=0xFFFF;block+0:2=0xFFFF"
-                                                    << S::BadVersionResource;
+        QTest::newRow("block longer than the file") << "dataEntry+4:4=0xFFFF;block+0:2=0xFFFF" << S::BadVersionResource;
         QTest::newRow("block too short") << "block+0:2=40" << S::BadVersionResource;
         QTest::newRow("no value") << "block+2:2=0" << S::BadVersionResource;
         QTest::newRow("value longer than the block") << "block+2:2=0xFFFF" << S::BadVersionResource;
@@ -256,7 +253,8 @@ private Q_SLOTS:
         for (int round = 0; round < 200; ++round) {
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
             for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-            if (headers) std::copy(img.bytes.begin(), img.bytes.begin() + static_cast<long>(img.resourceRoot), bytes.begin());
+            if (headers)
+                std::copy(img.bytes.begin(), img.bytes.begin() + static_cast<long>(img.resourceRoot), bytes.begin());
             QVERIFY(!ParsePeFileVersion(bytes).ok());
         }
     }

@@ -111,8 +111,8 @@ private Q_SLOTS:
         QTest::newRow("korean") << QByteArray("ko_KR.UTF-8") << QString::fromUtf8("Sealbrook 2.4 - 업데이트 알림")
                                 << koreanNewer;
         QTest::newRow("english") << QByteArray("en_US.UTF-8") << kEnglishTitle << NewerText("2.4.1.2", "2.4.1.3");
-        QTest::newRow("german gets english") << QByteArray("de_DE.UTF-8") << kEnglishTitle
-                                             << NewerText("2.4.1.2", "2.4.1.3");
+        QTest::newRow("german gets english")
+            << QByteArray("de_DE.UTF-8") << kEnglishTitle << NewerText("2.4.1.2", "2.4.1.3");
     }
     void messagesFollowTheLanguage() {
         QFETCH(QByteArray, lang);
@@ -191,18 +191,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::newRow("version and address") << QByteArray("2413|https://x.example/") << true << 2413u << "2.4.1.3"
                                              << "https://x.example/";
-        QTest::newRow("further fields ignored") << QByteArray("2413|https://x.example/|more|fields") << true << 2413u
-                                                << "2.4.1.3" << "https://x.example/";
-        QTest::newRow("no bar") << QByteArray("2413") << true << 2413u << "2.4.1.3" << "";
-        QTest::newRow("three characters") << QByteArray("241|u") << true << 241u << "2.4.1." << "u";
+        QTest::newRow("further fields ignored")
+            << QByteArray("2413|https://x.example/|more|fields") << true << 2413u << "2.4.1.3"
+            << "https://x.example/";
+        QTest::newRow("no bar") << QByteArray("2413") << true << 2413u << "2.4.1.3"
+                                << "";
+        QTest::newRow("three characters") << QByteArray("241|u") << true << 241u << "2.4.1."
+                                          << "u";
         QTest::newRow("only the first four characters") << QByteArray("24135|u") << true << 24135u << "2.4.1.3"
                                                         << "u";
-        QTest::newRow("two characters") << QByteArray("24|u") << false << 24u << "" << "u";
-        QTest::newRow("empty version") << QByteArray("|u") << false << 0u << "" << "u";
-        QTest::newRow("empty") << QByteArray("") << false << 0u << "" << "";
-        QTest::newRow("starts with a zero byte") << QByteArray("\0" "2413|u", 7) << false << 0u << "" << "";
-        QTest::newRow("ends at a zero byte") << QByteArray("2413|u\0tail", 11) << true << 2413u << "2.4.1.3" << "u";
-        QTest::newRow("characters, not bytes") << QByteArray("한국어|u") << true << 0u << "한.국.어." << "u";
+        QTest::newRow("two characters") << QByteArray("24|u") << false << 24u << ""
+                                        << "u";
+        QTest::newRow("empty version") << QByteArray("|u") << false << 0u << ""
+                                       << "u";
+        QTest::newRow("empty") << QByteArray("") << false << 0u << ""
+                               << "";
+        QTest::newRow("starts with a zero byte") << QByteArray(
+                                                        "\0"
+                                                        "2413|u",
+                                                        7)
+                                                 << false << 0u << ""
+                                                 << "";
+        QTest::newRow("ends at a zero byte") << QByteArray("2413|u\0tail", 11) << true << 2413u << "2.4.1.3"
+                                             << "u";
+        QTest::newRow("characters, not bytes") << QByteArray("한국어|u") << true << 0u << "한.국.어."
+                                               << "u";
     }
     void parseRemoteText() {
         QFETCH(QByteArray, text);
@@ -310,56 +323,57 @@ private Q_SLOTS:
         QTest::newRow("newer, yes opens the page")
             << "2.4.1.2" << true << 200 << "2413|" + site << true << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3")
             << QString(site) << 1;
-        QTest::newRow("newer, no opens nothing")
-            << "2.4.1.2" << true << 200 << "2413|" + site << false << 2 << "question"
-            << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
-        QTest::newRow("http address") << "2.4.1.2" << true << 200 << QByteArray("2500|http://www.example.org/")
-                                      << true << 2 << "question" << NewerText("2.4.1.2", "2.5.0.0")
-                                      << "http://www.example.org/" << 1;
-        QTest::newRow("line end after the address")
-            << "2.4.1.2" << true << 200 << "2413|" + site + "\r\n" << true << 2 << "question"
-            << NewerText("2.4.1.2", "2.4.1.3") << QString(site) << 1;
-        QTest::newRow("same version") << "2.4.1.2" << true << 200 << "2412|" + site << true << 1 << "" << "" << ""
+        QTest::newRow("newer, no opens nothing") << "2.4.1.2" << true << 200 << "2413|" + site << false << 2
+                                                 << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
+        QTest::newRow("http address") << "2.4.1.2" << true << 200 << QByteArray("2500|http://www.example.org/") << true
+                                      << 2 << "question" << NewerText("2.4.1.2", "2.5.0.0") << "http://www.example.org/"
                                       << 1;
-        QTest::newRow("older version") << "2.4.1.2" << true << 200 << "2411|" + site << true << 1 << "" << "" << ""
-                                       << 1;
-        QTest::newRow("two-character version") << "2.4.1.2" << true << 200 << "24|" + site << true << 4 << "error"
-                                               << kNoConnection << "" << 1;
-        QTest::newRow("no bar: box, yes opens nothing")
-            << "2.4.1.2" << true << 200 << QByteArray("2413") << true << 2 << "question"
-            << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
+        QTest::newRow("line end after the address")
+            << "2.4.1.2" << true << 200 << "2413|" + site + "\r\n"
+            << true << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3") << QString(site) << 1;
+        QTest::newRow("same version") << "2.4.1.2" << true << 200 << "2412|" + site << true << 1 << ""
+                                      << ""
+                                      << "" << 1;
+        QTest::newRow("older version") << "2.4.1.2" << true << 200 << "2411|" + site << true << 1 << ""
+                                       << ""
+                                       << "" << 1;
+        QTest::newRow("two-character version")
+            << "2.4.1.2" << true << 200 << "24|" + site << true << 4 << "error" << kNoConnection << "" << 1;
+        QTest::newRow("no bar: box, yes opens nothing") << "2.4.1.2" << true << 200 << QByteArray("2413") << true << 2
+                                                        << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
         QTest::newRow("javascript address") << "2.4.1.2" << true << 200 << QByteArray("2413|javascript:alert(1)")
-                                            << true << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3") << ""
-                                            << 1;
-        QTest::newRow("file address") << "2.4.1.2" << true << 200 << QByteArray("2413|file:///etc/passwd") << true
-                                      << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
-        QTest::newRow("relative address") << "2.4.1.2" << true << 200 << QByteArray("2413|download.html") << true
-                                          << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
-        QTest::newRow("web scheme without host") << "2.4.1.2" << true << 200 << QByteArray("2413|https:download")
-                                                 << true << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3")
-                                                 << "" << 1;
+                                            << true << 2 << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
+        QTest::newRow("file address") << "2.4.1.2" << true << 200 << QByteArray("2413|file:///etc/passwd") << true << 2
+                                      << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
+        QTest::newRow("relative address") << "2.4.1.2" << true << 200 << QByteArray("2413|download.html") << true << 2
+                                          << "question" << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
+        QTest::newRow("web scheme without host")
+            << "2.4.1.2" << true << 200 << QByteArray("2413|https:download") << true << 2 << "question"
+            << NewerText("2.4.1.2", "2.4.1.3") << "" << 1;
         QTest::newRow("2.4.10.0 above 9999") << "2.4.10.0" << true << 200 << "9999|" + site << true << 1 << ""
-                                             << "" << "" << 1;
+                                             << ""
+                                             << "" << 1;
         QTest::newRow("2.4.10.0 above 2413") << "2.4.10.0" << true << 200 << "2413|" + site << true << 1 << ""
-                                             << "" << "" << 1;
-        QTest::newRow("Sealbrook.dll missing") << "missing" << true << 200 << "2413|" + site << true << 3 << "error"
-                                               << kNoFile << "" << 0;
+                                             << ""
+                                             << "" << 1;
+        QTest::newRow("Sealbrook.dll missing")
+            << "missing" << true << 200 << "2413|" + site << true << 3 << "error" << kNoFile << "" << 0;
         QTest::newRow("truncated image") << "truncated" << true << 200 << "2413|" + site << true << 3 << "error"
                                          << kNoFile << "" << 0;
         QTest::newRow("oversized image") << "oversized" << true << 200 << "2413|" + site << true << 3 << "error"
                                          << kNoFile << "" << 0;
-        QTest::newRow("garbage image") << "garbage" << true << 200 << "2413|" + site << true << 3 << "error"
-                                       << kNoFile << "" << 0;
+        QTest::newRow("garbage image") << "garbage" << true << 200 << "2413|" + site << true << 3 << "error" << kNoFile
+                                       << "" << 0;
         QTest::newRow("no network") << "2.4.1.2" << false << 200 << "2413|" + site << true << 5 << "error"
                                     << kNoVersionInfo << "" << 0;
-        QTest::newRow("no network, no file either") << "missing" << false << 200 << "2413|" + site << true << 5
-                                                    << "error" << kNoVersionInfo << "" << 0;
+        QTest::newRow("no network, no file either")
+            << "missing" << false << 200 << "2413|" + site << true << 5 << "error" << kNoVersionInfo << "" << 0;
         QTest::newRow("not found") << "2.4.1.2" << true << 404 << "2413|" + site << true << 4 << "error"
                                    << kNoConnection << "" << 1;
-        QTest::newRow("empty text") << "2.4.1.2" << true << 200 << QByteArray() << true << 4 << "error"
-                                    << kNoConnection << "" << 1;
-        QTest::newRow("host not reachable") << "2.4.1.2" << true << 0 << "2413|" + site << true << 4 << "error"
-                                            << kNoConnection << "" << 0;
+        QTest::newRow("empty text") << "2.4.1.2" << true << 200 << QByteArray() << true << 4 << "error" << kNoConnection
+                                    << "" << 1;
+        QTest::newRow("host not reachable")
+            << "2.4.1.2" << true << 0 << "2413|" + site << true << 4 << "error" << kNoConnection << "" << 0;
     }
     void outcomes() {
         QFETCH(QString, local);

@@ -58,7 +58,7 @@ CListCtrlEx* MakeKindsList(QWidget* parent) {
   list->header->sortArrowDown = 0;
 
   const KindRow rows[] = {
-      {true, false, false, 0},  {true, true, false, 37},  {false, false, false, 100},
+      {true, false, false, 0},   {true, true, false, 37},  {false, false, false, 100},
       {false, true, false, 150}, {true, false, true, 0},   {true, true, true, 37},
       {false, false, true, 100}, {false, true, true, 150},
   };
@@ -125,8 +125,7 @@ CListCtrlEx* MakeJobList(QWidget* parent) {
 CListCtrlEx* MakeTextProgressList(QWidget* parent) {
   auto* list = new CListCtrlEx(parent);
   list->InsertColumnEx(0, QStringLiteral("Item"), 120, CELL_TEXT, SORT_TEXT);
-  list->InsertColumnEx(1, QStringLiteral("Bar with its own text"), 220, CELL_PROGRESS,
-                       SORT_TEXT);
+  list->InsertColumnEx(1, QStringLiteral("Bar with its own text"), 220, CELL_PROGRESS, SORT_TEXT);
   list->InsertColumnEx(2, QStringLiteral("Unknown kind 7"), 140, static_cast<CellKind>(7),
                        SORT_TEXT);
   const unsigned progress[] = {0, 37, 100, 150};
@@ -154,8 +153,8 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("List control gallery"));
   auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral(
-      "Every cell kind; rows 5-8 selected; progress 0, 37, 100, 150 of 100:")));
+  layout->addWidget(new QLabel(
+      QStringLiteral("Every cell kind; rows 5-8 selected; progress 0, 37, 100, 150 of 100:")));
   auto* kinds = MakeKindsList(&window);
   kinds->setMinimumHeight(8 * kinds->GetRowHeight() + 40);
   layout->addWidget(kinds);

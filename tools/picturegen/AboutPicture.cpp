@@ -48,7 +48,8 @@ QRectF FullInk(const QFont& font, const QString& text, QPointF origin) {
     if (font.underline()) {
         const QFontMetricsF metrics(font);
         const qreal y = origin.y() + metrics.underlinePos();
-        ink = ink.united(QRectF(origin.x(), y - metrics.lineWidth() / 2.0, TextAdvance(font, text), metrics.lineWidth()));
+        ink =
+            ink.united(QRectF(origin.x(), y - metrics.lineWidth() / 2.0, TextAdvance(font, text), metrics.lineWidth()));
     }
     return ink;
 }

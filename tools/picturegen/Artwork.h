@@ -12,7 +12,7 @@ namespace picturegen {
 // 14/8 down, rounded to the nearest pixel.
 namespace geometry {
 inline constexpr QSize kJobWindow {658, 522};
-inline constexpr int kJobTitleBand = 61;  // rows 0..60
+inline constexpr int kJobTitleBand = 61;                      // rows 0..60
 inline constexpr QRect kJobPercentLabel {520, 102, 131, 49};  // 297,58 75x28
 inline constexpr QRect kJobTimeLabel {520, 158, 131, 21};     // 297,90 75x12
 inline constexpr QRect kJobList {23, 231, 614, 222};          // 13,132 351x127

@@ -93,7 +93,8 @@ QImage PasswordButtonStrip(Language language, bool ok) {
     const PictureTexts texts = TextsFor(language);
     const QString label = ok ? texts.ok : texts.cancel;
     const QFont font = UiFont(14, true);
-    return MakeStrip(geometry::kPasswordOk.size(), p::kSurface, [&](QPainter& painter, const QRectF& frame, State state) {
+    return MakeStrip(geometry::kPasswordOk.size(), p::kSurface,
+                     [&](QPainter& painter, const QRectF& frame, State state) {
         const ButtonLook look = ok ? PrimaryLook(state) : SecondaryLook(state);
         DrawLabelButton(painter, frame, look, label, font, state == Pressed, 6);
     });

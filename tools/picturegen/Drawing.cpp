@@ -13,8 +13,7 @@ namespace {
 bool HasHangul(const QString& text) {
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F))
-            return true;
+        if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F)) return true;
     }
     return false;
 }
@@ -43,9 +42,7 @@ QFont UiFont(qreal pixelSize, bool bold) {
     return font;
 }
 
-qreal TextAdvance(const QFont& font, const QString& text) {
-    return QFontMetricsF(font).horizontalAdvance(text);
-}
+qreal TextAdvance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
 QRectF TextInk(const QFont& font, const QString& text, QPointF origin) {
     QPainterPath path;
@@ -67,8 +64,7 @@ QFont FitFont(QFont font, const QString& text, qreal maxWidth, qreal minPixelSiz
     return font;
 }
 
-void DrawText(QPainter& painter, const QFont& font, const QString& text, QPointF origin,
-              const QColor& colour) {
+void DrawText(QPainter& painter, const QFont& font, const QString& text, QPointF origin, const QColor& colour) {
     painter.save();
     painter.setFont(font);
     painter.setPen(colour);
@@ -97,8 +93,7 @@ void FillRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const 
     painter.restore();
 }
 
-void StrokeRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour,
-                       qreal width) {
+void StrokeRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour, qreal width) {
     painter.save();
     QPen pen(colour, width);
     pen.setJoinStyle(Qt::RoundJoin);

@@ -30,8 +30,7 @@ qreal BaselineCentredOn(const QFont& font, const QString& text, qreal centreY);
 // The font made smaller, down to `minPixelSize`, until the text fits.
 QFont FitFont(QFont font, const QString& text, qreal maxWidth, qreal minPixelSize);
 
-void DrawText(QPainter& painter, const QFont& font, const QString& text, QPointF origin,
-              const QColor& colour);
+void DrawText(QPainter& painter, const QFont& font, const QString& text, QPointF origin, const QColor& colour);
 // Text centred in the rectangle, horizontally and by its letters vertically.
 void DrawTextCentred(QPainter& painter, const QFont& font, const QString& text, const QRectF& box,
                      const QColor& colour);
@@ -39,8 +38,7 @@ void DrawTextCentred(QPainter& painter, const QFont& font, const QString& text, 
 QPainterPath RoundedRectPath(const QRectF& rect, qreal radius);
 void FillRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& brush);
 // A line of `width` drawn just inside `rect`, so the outline never leaves it.
-void StrokeRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour,
-                       qreal width = 1.0);
+void StrokeRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QColor& colour, qreal width = 1.0);
 
 // A padlock filling `box` (square works best), with the keyhole cut out.
 // Open: the shackle is lifted out of the body on the right.

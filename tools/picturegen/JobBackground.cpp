@@ -79,7 +79,8 @@ void DrawTotalPanel(QPainter& painter, const PictureTexts& texts, const QColor& 
     // their text on that colour.
     painter.fillPath(outline, group);
     painter.setClipPath(outline);
-    painter.fillRect(QRectF(kPanel.left(), kPanel.top(), kPanel.width(), kPanelCaptionHeight), Mix(group, Qt::black, 0.14));
+    painter.fillRect(QRectF(kPanel.left(), kPanel.top(), kPanel.width(), kPanelCaptionHeight),
+                     Mix(group, Qt::black, 0.14));
     painter.setClipping(false);
     StrokeRoundedRect(painter, kPanel, 8, Mix(group, Qt::white, 0.42), 1.0);
     const QRectF caption(kPanel.left(), kPanel.top(), kPanel.width(), kPanelCaptionHeight);

@@ -57,7 +57,8 @@ void DrawPasswordFooter(QPainter& painter, const PictureTexts& texts) {
     const QString left = texts.productName + QLatin1Char(' ') + texts.fullVersion;
     DrawText(painter, font, left, QPointF(kMargin, BaselineCentredOn(font, left, centreY)), p::kTextMuted);
     DrawText(painter, font, texts.passwordKeys,
-             QPointF(right - TextAdvance(font, texts.passwordKeys), BaselineCentredOn(font, texts.passwordKeys, centreY)),
+             QPointF(right - TextAdvance(font, texts.passwordKeys),
+                     BaselineCentredOn(font, texts.passwordKeys, centreY)),
              p::kTextMuted);
 }
 
@@ -103,8 +104,8 @@ QImage FocusFrame() {
         PreparePainter(painter);
         FillRoundedRect(painter, frame, kFieldRadius, p::kFocusFill);
         // A soft inner glow under a crisp orange line.
-        StrokeRoundedRect(painter, frame.adjusted(1, 1, -1, -1), kFieldRadius - 1, Mix(p::kEncryption, p::kFocusFill, 0.78),
-                          2.0);
+        StrokeRoundedRect(painter, frame.adjusted(1, 1, -1, -1), kFieldRadius - 1,
+                          Mix(p::kEncryption, p::kFocusFill, 0.78), 2.0);
         StrokeRoundedRect(painter, frame, kFieldRadius, p::kEncryption, 1.5);
     }
     AvoidKeyColour(art);

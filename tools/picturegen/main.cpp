@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
         else if (arg == QLatin1String("--compare") && hasValue) {
             outDir = args[++i];
             compare = true;
-        }
-        else if (arg == QLatin1String("--mail-link") && hasValue) mailLink = args[++i];
+        } else if (arg == QLatin1String("--mail-link") && hasValue) mailLink = args[++i];
         else if (arg == QLatin1String("--home-page") && hasValue) homePage = args[++i];
         else if (arg == QLatin1String("--only") && hasValue) {
             for (const QString& id : args[++i].split(u',', Qt::SkipEmptyParts)) only.insert(id.toInt());

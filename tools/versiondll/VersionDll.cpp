@@ -65,23 +65,23 @@ void Directory(Writer& w, std::size_t at, std::uint32_t id, std::uint32_t target
 
 void VersionInfo(Writer& w, std::size_t at, const std::array<std::uint16_t, 4>& parts) {
     w.U16(at, static_cast<std::uint16_t>(kVersionInfoSize));  // wLength
-    w.U16(at + 2, 52);                                       // wValueLength
-    w.U16(at + 4, 0);                                        // wType: binary
+    w.U16(at + 2, 52);                                        // wValueLength
+    w.U16(at + 4, 0);                                         // wType: binary
     const char key[] = "VS_VERSION_INFO";
     for (std::size_t i = 0; i < sizeof(key); ++i) w.U16(at + 6 + 2 * i, static_cast<std::uint8_t>(key[i]));
     const std::size_t fixed = at + 40;  // 6 + 32 bytes of key, padded to 32 bits
     const std::uint32_t ms = (std::uint32_t {parts[0]} << 16) | parts[1];
     const std::uint32_t ls = (std::uint32_t {parts[2]} << 16) | parts[3];
-    w.U32(fixed + 0, 0xFEEF04BD);  // dwSignature
-    w.U32(fixed + 4, 0x00010000);  // dwStrucVersion
-    w.U32(fixed + 8, ms);          // dwFileVersionMS
-    w.U32(fixed + 12, ls);         // dwFileVersionLS
-    w.U32(fixed + 16, ms);         // dwProductVersionMS
-    w.U32(fixed + 20, ls);         // dwProductVersionLS
-    w.U32(fixed + 24, 0x3F);       // dwFileFlagsMask
-    w.U32(fixed + 28, 0);          // dwFileFlags
-    w.U32(fixed + 32, 0x00040004); // dwFileOS: VOS_NT_WINDOWS32
-    w.U32(fixed + 36, 2);          // dwFileType: VFT_DLL
+    w.U32(fixed + 0, 0xFEEF04BD);   // dwSignature
+    w.U32(fixed + 4, 0x00010000);   // dwStrucVersion
+    w.U32(fixed + 8, ms);           // dwFileVersionMS
+    w.U32(fixed + 12, ls);          // dwFileVersionLS
+    w.U32(fixed + 16, ms);          // dwProductVersionMS
+    w.U32(fixed + 20, ls);          // dwProductVersionLS
+    w.U32(fixed + 24, 0x3F);        // dwFileFlagsMask
+    w.U32(fixed + 28, 0);           // dwFileFlags
+    w.U32(fixed + 32, 0x00040004);  // dwFileOS: VOS_NT_WINDOWS32
+    w.U32(fixed + 36, 2);           // dwFileType: VFT_DLL
 }
 
 // The image checksum of the optional header: 16-bit one's-complement style
@@ -117,25 +117,25 @@ std::vector<std::uint8_t> BuildVersionDll(const std::array<std::uint16_t, 4>& pa
     w.U16(kCoffHeader + 18, 0x2102);  // DLL | 32BIT_MACHINE | EXECUTABLE_IMAGE
 
     const std::size_t o = kOptionalHeader;
-    w.U16(o + 0, 0x10B);  // PE32
-    w.U32(o + 8, rawSize);  // SizeOfInitializedData
+    w.U16(o + 0, 0x10B);          // PE32
+    w.U32(o + 8, rawSize);        // SizeOfInitializedData
     w.U32(o + 24, kResourceRva);  // BaseOfData
-    w.U32(o + 28, 0x10000000);  // ImageBase
+    w.U32(o + 28, 0x10000000);    // ImageBase
     w.U32(o + 32, kSectionAlignment);
     w.U32(o + 36, kFileAlignment);
-    w.U16(o + 40, 6);  // operating system version 6.0
+    w.U16(o + 40, 6);         // operating system version 6.0
     w.U16(o + 44, parts[0]);  // image version
     w.U16(o + 46, parts[1]);
     w.U16(o + 48, 6);  // subsystem version 6.0
     w.U32(o + 56, imageSize);
     w.U32(o + 60, headersSize);
-    w.U16(o + 68, 2);       // Subsystem: Windows GUI
-    w.U16(o + 70, 0x0540);  // DllCharacteristics: DYNAMIC_BASE | NX_COMPAT | NO_SEH
+    w.U16(o + 68, 2);         // Subsystem: Windows GUI
+    w.U16(o + 70, 0x0540);    // DllCharacteristics: DYNAMIC_BASE | NX_COMPAT | NO_SEH
     w.U32(o + 72, 0x100000);  // stack reserve, commit; heap reserve, commit
     w.U32(o + 76, 0x1000);
     w.U32(o + 80, 0x100000);
     w.U32(o + 84, 0x1000);
-    w.U32(o + 92, 16);  // NumberOfRvaAndSizes
+    w.U32(o + 92, 16);                    // NumberOfRvaAndSizes
     w.U32(o + 96 + 2 * 8, kResourceRva);  // data directory 2: resource table
     w.U32(o + 96 + 2 * 8 + 4, kResourceSize);
 

@@ -39,8 +39,8 @@ bool CheckBannerFlag() {
     // The web host is reached the way the user's system is set up (proxy).
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     const QUrl url = platform::qt::SettingUrl("SEALBROOK_BANNER_FLAG_URL", BuildSettings::bannerFlagUrl);
-    const auto text = platform::qt::FetchSmallText(url, BANNER_FLAG_READ_SIZE, BANNER_FLAG_TIMEOUT,
-                                                   QStringLiteral("CheckAD"));
+    const auto text =
+        platform::qt::FetchSmallText(url, BANNER_FLAG_READ_SIZE, BANNER_FLAG_TIMEOUT, QStringLiteral("CheckAD"));
     return text.has_value() && IsBannerFlagOn(*text);
 }
 

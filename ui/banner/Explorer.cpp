@@ -57,7 +57,8 @@ void SilentPage::NoteUserGesture() { lastGestureMs_ = NowMs(); }
 
 bool SilentPage::IsUserClickTo(const QUrl& url) const {
     if (lastGestureMs_ < 0 || NowMs() - lastGestureMs_ > GESTURE_WINDOW_MS) return false;
-    return hoveredLink_.isValid() && hoveredLink_.adjusted(QUrl::StripTrailingSlash) == url.adjusted(QUrl::StripTrailingSlash);
+    return hoveredLink_.isValid() &&
+           hoveredLink_.adjusted(QUrl::StripTrailingSlash) == url.adjusted(QUrl::StripTrailingSlash);
 }
 
 void SilentPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {

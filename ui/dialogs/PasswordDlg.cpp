@@ -46,7 +46,8 @@ QString Message(messages::MessageId id) { return QString::fromStdString(messages
 
 // Overwrites the characters of a string that owns its buffer, then empties it.
 void WipeOwnedString(QString& text) {
-    if (!text.isEmpty() && text.isDetached()) OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    if (!text.isEmpty() && text.isDetached())
+        OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     text.clear();
 }
 
@@ -55,7 +56,8 @@ void WipeOwnedString(QString& text) {
 void WipeFieldText(QLineEdit* field) {
     const QString shared = field->text();
     if (!shared.isEmpty())
-        OPENSSL_cleanse(const_cast<QChar*>(shared.constData()), static_cast<std::size_t>(shared.size()) * sizeof(QChar));
+        OPENSSL_cleanse(const_cast<QChar*>(shared.constData()),
+                        static_cast<std::size_t>(shared.size()) * sizeof(QChar));
 }
 
 // The folder of the first input, as bytes, with a trailing separator.
@@ -127,8 +129,8 @@ CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* pare
           return CheckOutputFolder(owner, folder, AskWithMessageBox);
       }) {
     const bool korean = platform::IsKorean(platform::UserLanguageId());
-    setWindowTitle(QString::fromStdString(
-        messages::LoadMessage(1, std::string(BuildSettings::productName), std::string(BuildSettings::projectVersion))));
+    setWindowTitle(QString::fromStdString(messages::LoadMessage(1, std::string(BuildSettings::productName),
+                                                                std::string(BuildSettings::projectVersion))));
     setWindowIcon(resources::LoadIcon(resources::icon::PROGRAM));
 
     passwordEdit = new QLineEdit(this);
@@ -226,7 +228,8 @@ bool CPasswordDlg::CheckOutputFolder(QWidget* parent, const std::string& folder,
         return false;
     }
     const QString shown = QFile::decodeName(QByteArray::fromStdString(folder));
-    if (!ask(parent, Message(messages::msg::OK), QString::fromStdString(messages::LoadMessage(QUESTION_CREATE_FOLDER, shown.toStdString()))))
+    if (!ask(parent, Message(messages::msg::OK),
+             QString::fromStdString(messages::LoadMessage(QUESTION_CREATE_FOLDER, shown.toStdString()))))
         return false;
     if (QDir().mkpath(shown)) return true;
     messages::ShowErrorText(messages::LoadMessage(ERROR_FOLDER_NOT_CREATED) + folder);

@@ -26,8 +26,7 @@ class CPasswordDlg : public QDialog {
 public:
     // The chooser opened by a double click on the folder field: returns the
     // chosen folder, or an empty text when none was chosen.
-    using FolderChooser =
-        std::function<QString(QWidget* parent, const QString& title, const QString& startFolder)>;
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& title, const QString& startFolder)>;
     // Asks a Yes/No question owned by `parent`; true = Yes.
     using Question = std::function<bool(QWidget* parent, const QString& caption, const QString& text)>;
     // Run on OK with the output folder (bytes, trailing separator): true
@@ -88,10 +87,10 @@ private:
     void browseForFolder();
     void wipeFields();
 
-    QString password;      // the accepted password, until handed over
-    QString outputFolder;  // the folder field's text
-    std::string outputPath;  // the accepted folder as a path
-    QString defaultFolderText;     // the default as the field shows it
+    QString password;               // the accepted password, until handed over
+    QString outputFolder;           // the folder field's text
+    std::string outputPath;         // the accepted folder as a path
+    QString defaultFolderText;      // the default as the field shows it
     std::string defaultFolderPath;  // and as the input's bytes
     int passwordMasked = 1;
     int passwordHasFocus = 0;

@@ -155,9 +155,10 @@ void CProcessDlg::CreateSkinButtons() {
         button->show();
         return button;
     };
-    cancelButton = make(IDC_CANCEL, "cancelButton",
-                        korean ? resources::pic::JOB_CANCEL_KOREAN : resources::pic::JOB_CANCEL_OTHER);
-    exitButton = make(IDC_EXIT, "exitButton", korean ? resources::pic::JOB_EXIT_KOREAN : resources::pic::JOB_EXIT_OTHER);
+    cancelButton =
+        make(IDC_CANCEL, "cancelButton", korean ? resources::pic::JOB_CANCEL_KOREAN : resources::pic::JOB_CANCEL_OTHER);
+    exitButton =
+        make(IDC_EXIT, "exitButton", korean ? resources::pic::JOB_EXIT_KOREAN : resources::pic::JOB_EXIT_OTHER);
     exitButton->hide();
     closeButton = make(IDC_CLOSE, "closeButton", resources::pic::JOB_CLOSE);
     trayButton = make(IDC_TRAY, "trayButton", resources::pic::JOB_TRAY);

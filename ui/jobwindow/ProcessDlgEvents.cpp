@@ -28,8 +28,7 @@ void CProcessDlg::paintEvent(QPaintEvent*) {
     // The window's own background shows where the picture is transparent
     // (pure yellow in the picture), and before the worker chose a picture.
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!backgroundBitmap.isNull())
-        painter.drawPixmap(QRect(QPoint(0, 0), backgroundInfo), backgroundBitmap);
+    if (!backgroundBitmap.isNull()) painter.drawPixmap(QRect(QPoint(0, 0), backgroundInfo), backgroundBitmap);
 }
 
 void CProcessDlg::mousePressEvent(QMouseEvent* event) {
@@ -115,8 +114,9 @@ void CProcessDlg::OnClickCancel() {
     // The worker holds at its next progress point while the question is open.
     pauseRequested.Set();
     questionOpen_ = true;
-    const bool yes = CurrentQuestionBox().AskYesNo(this, QString::fromLatin1(PROGRAM_NAME),
-                                                   QString::fromStdString(messages::LoadMessage(messages::msg::CANCEL_QUESTION)));
+    const bool yes =
+        CurrentQuestionBox().AskYesNo(this, QString::fromLatin1(PROGRAM_NAME),
+                                      QString::fromStdString(messages::LoadMessage(messages::msg::CANCEL_QUESTION)));
     questionOpen_ = false;
     if (!yes) {
         pauseRequested.Clear();

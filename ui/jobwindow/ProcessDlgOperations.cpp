@@ -22,9 +22,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A window title holding a file name: "[*]" is Qt's placeholder for the
 // modified mark and would vanish; doubled, it shows as it is.
-QString TitleOf(const std::string& text) {
-    return Text(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
+QString TitleOf(const std::string& text) { return Text(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
 
 constexpr int COLUMN_ESTIMATE = 3;
 constexpr int COLUMN_PROGRESS = 4;

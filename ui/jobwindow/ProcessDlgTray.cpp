@@ -95,8 +95,8 @@ void CProcessDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason) {
         return;
     case QSystemTrayIcon::DoubleClick: QueueTrayCommand(resources::ID_TRAY_RESTORE); return;
     case QSystemTrayIcon::Context: {
-        const int menuId = platform::IsKorean(platform::UserLanguageId()) ? resources::MENU_TRAY_KOREAN
-                                                                          : resources::MENU_TRAY_OTHER;
+        const int menuId =
+            platform::IsKorean(platform::UserLanguageId()) ? resources::MENU_TRAY_KOREAN : resources::MENU_TRAY_OTHER;
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("trayMenu"));
         for (const resources::MenuItem& item : resources::LoadMenu(menuId)) {
@@ -117,7 +117,8 @@ void CProcessDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason) {
 void CProcessDlg::QueueTrayCommand(unsigned commandId) {
     // This runs inside the icon's own activation signal: hiding or deleting
     // the icon there frees what the tray code reads once the signal returns.
-    QMetaObject::invokeMethod(this, [this, commandId] { OnTrayCommand(commandId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, commandId] { OnTrayCommand(commandId); }, Qt::QueuedConnection);
 }
 
 void CProcessDlg::OnTrayCommand(unsigned commandId) {

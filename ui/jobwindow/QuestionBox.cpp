@@ -18,8 +18,8 @@ constexpr messages::MessageId MESSAGE_NO = 11;
 }  // namespace
 
 bool QtQuestionBox::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, caption, DisplayText(text),
-                                                QMessageBox::Yes | QMessageBox::No, owner);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, caption, DisplayText(text), QMessageBox::Yes | QMessageBox::No, owner);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     // File names are shown as they are, never read as markup.
     box->setTextFormat(Qt::PlainText);

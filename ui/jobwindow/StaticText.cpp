@@ -51,8 +51,7 @@ void StaticText::paintEvent(QPaintEvent*) {
     if (textBackground_.isValid()) {
         // The text's own cell, like the glyph background of an opaque static
         // control; the rest of the control stays hollow.
-        const QRect cell(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text_),
-                         metrics.height());
+        const QRect cell(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text_), metrics.height());
         painter.fillRect(cell.intersected(rect()), textBackground_);
     }
     painter.setPen(textColour_);

@@ -43,8 +43,8 @@ void CListCtrlEx::DrawRowCells(QPainter& painter, int row) {
   }
 }
 
-void CListCtrlEx::DrawCell(QPainter& painter, const QString& text, const QRect& rect,
-                           bool selected, int row, int column) {
+void CListCtrlEx::DrawCell(QPainter& painter, const QString& text, const QRect& rect, bool selected,
+                           int row, int column) {
   const CellKind kind = KindOfColumn(column);
   const CellInfo& info = GetCellInfo(row, column);
   switch (kind) {
@@ -141,8 +141,8 @@ void CListCtrlEx::DrawProgressCell(QPainter& painter, const QString& text, const
   // The text twice, each clipped to one part, so it reads light on the bar
   // and dark beside it.
   const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-  for (const auto& [part, colour] :
-       {std::pair{done, SystemColor(QPalette::Base)}, std::pair{rest, SystemColor(QPalette::Text)}}) {
+  for (const auto& [part, colour] : {std::pair{done, SystemColor(QPalette::Base)},
+                                     std::pair{rest, SystemColor(QPalette::Text)}}) {
     if (part.isEmpty()) continue;
     painter.save();
     painter.setClipRect(part, Qt::IntersectClip);

@@ -89,7 +89,7 @@ struct EndEditInfo {
   std::uint32_t mask = LVIF_TEXT;
   std::int32_t row = -1;
   std::int32_t column = -1;
-  QString text;    // the committed text
+  QString text;        // the committed text
   int textLength = 0;  // its length in UTF-16 code units
 };
 

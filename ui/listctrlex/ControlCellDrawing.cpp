@@ -133,8 +133,8 @@ void CListCtrlEx::DrawComboCell(QPainter& painter, const QString& text, const QR
   painter.restore();
 }
 
-bool CListCtrlEx::DrawGradientButton(QPainter& painter, const QRect& rect,
-                                     const QColor& highlight, const QColor& face) {
+bool CListCtrlEx::DrawGradientButton(QPainter& painter, const QRect& rect, const QColor& highlight,
+                                     const QColor& face) {
   const int width = rect.width();
   const int height = rect.height();
   if (width <= 0 || height <= 0) return false;

@@ -37,8 +37,7 @@ CInPlaceCombo::~CInPlaceCombo() {
   if (g_inPlaceCombo == this) g_inPlaceCombo = nullptr;
 }
 
-void CInPlaceCombo::CreateEditorWindow(CListCtrlEx* list, std::uint32_t style,
-                                       const QRect& rect) {
+void CInPlaceCombo::CreateEditorWindow(CListCtrlEx* list, std::uint32_t style, const QRect& rect) {
   list_ = list;
   windowOpen_ = true;
   committed_ = false;
@@ -136,7 +135,8 @@ void CInPlaceCombo::Commit() {
   info.idFrom = IDC_INPLACE_COMBO;
   info.row = row;
   info.column = column;
-  info.text = cancelled ? originalText : (currentIndex() >= 0 ? itemText(currentIndex()) : QString());
+  info.text = cancelled ? originalText
+                        : (currentIndex() >= 0 ? itemText(currentIndex()) : QString());
   info.textLength = static_cast<int>(info.text.size());
   if (list_) list_->OnEndLabelEdit(info);
   QMetaObject::invokeMethod(this, &CInPlaceCombo::CloseWindow, Qt::QueuedConnection);

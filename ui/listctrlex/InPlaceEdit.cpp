@@ -83,8 +83,7 @@ CInPlaceEdit::~CInPlaceEdit() {
   if (g_inPlaceEdit == this) g_inPlaceEdit = nullptr;
 }
 
-void CInPlaceEdit::CreateEditorWindow(CListCtrlEx* list, std::uint32_t style,
-                                      const QRect& rect) {
+void CInPlaceEdit::CreateEditorWindow(CListCtrlEx* list, std::uint32_t style, const QRect& rect) {
   list_ = list;
   windowOpen_ = true;
   committed_ = false;

@@ -9,7 +9,8 @@
 
 namespace ListCtrlEx {
 
-CListCtrlEx::CListCtrlEx(QWidget* parent) : ListView(parent), header(new CListCtrlExSortHead(this)) {
+CListCtrlEx::CListCtrlEx(QWidget* parent)
+    : ListView(parent), header(new CListCtrlExSortHead(this)) {
   setHeader(header);
   // The tree view makes a new header's sections unclickable while its own
   // sorting is off; header clicks are ours to handle.

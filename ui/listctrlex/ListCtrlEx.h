@@ -38,12 +38,12 @@ class CListCtrlEx : public ListView {
   ~CListCtrlEx() override;
 
   // State the owner reads and sets directly.
-  std::map<CellKey, CellInfo> cells;          // one record per cell
+  std::map<CellKey, CellInfo> cells;             // one record per cell
   std::map<std::int32_t, CellKind> columnKinds;  // missing column = CELL_TEXT
-  std::uint32_t editStyle = 0x1C0;            // in-place edit style bits
-  std::uint32_t comboStyle = 0x508008C3;      // in-place combo box style bits
-  std::int32_t imageListKind = LVSIL_NORMAL;  // image list that supplies cell images
-  std::uint32_t extStyle = 0;                 // LCX_SHOWPERCENT, LCX_SORTABLE
+  std::uint32_t editStyle = 0x1C0;               // in-place edit style bits
+  std::uint32_t comboStyle = 0x508008C3;         // in-place combo box style bits
+  std::int32_t imageListKind = LVSIL_NORMAL;     // image list that supplies cell images
+  std::uint32_t extStyle = 0;                    // LCX_SHOWPERCENT, LCX_SORTABLE
   std::map<std::int32_t, ColumnSortInfo> columnSort;
   CListCtrlExSortHead* header;  // the list's header (owned by the view)
 
@@ -106,7 +106,7 @@ class CListCtrlEx : public ListView {
   void RemapCellsAfterSort(const std::vector<qintptr>& saved);
 
   // Handlers, public so owners and tests can drive them directly.
-  void OnColumnClick(int column);              // header click
+  void OnColumnClick(int column);               // header click
   int OnEndLabelEdit(const EndEditInfo& info);  // an in-place editor committed
 
   // A colour of the system palette, as every drawing reads it.
@@ -136,8 +136,8 @@ class CListCtrlEx : public ListView {
                      const CellInfo& info) const;
   void InvalidateNow(const QRect& rect);
 
-  QRegion paintRegion_;          // region of the paint in progress
-  bool inDoubleClick_ = false;   // a double click replayed as a press
+  QRegion paintRegion_;         // region of the paint in progress
+  bool inDoubleClick_ = false;  // a double click replayed as a press
 };
 
 }  // namespace ListCtrlEx

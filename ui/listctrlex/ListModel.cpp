@@ -36,7 +36,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !validCell(index.row(), index.column())) return {};
   if (role == Qt::DisplayRole) return text(index.row(), index.column());
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(AlignmentOfFormat(columns_[static_cast<std::size_t>(index.column())].format));
+    return QVariant::fromValue(
+        AlignmentOfFormat(columns_[static_cast<std::size_t>(index.column())].format));
   return {};
 }
 

@@ -18,7 +18,8 @@ namespace {
 // Gives every row the list's height; cells are painted by the list itself.
 class RowHeightDelegate : public QStyledItemDelegate {
  public:
-  explicit RowHeightDelegate(const ListView* list) : QStyledItemDelegate(const_cast<ListView*>(list)), list_(list) {}
+  explicit RowHeightDelegate(const ListView* list)
+      : QStyledItemDelegate(const_cast<ListView*>(list)), list_(list) {}
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return {1, list_->GetRowHeight()};
   }

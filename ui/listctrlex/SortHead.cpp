@@ -88,8 +88,7 @@ void CListCtrlExSortHead::DrawItem(QPainter& painter, const QRect& rect, int sec
   left += o;
   right -= o;
   const QRect textRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
-  const QString shown =
-      painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+  const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
   painter.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
   painter.drawText(textRect, flags, shown);
 

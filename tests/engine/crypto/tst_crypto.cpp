@@ -99,8 +99,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<uint>("result");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("first row missing, second used") << QStringList {"no-such-provider", "default"} << 0u
-                                                        << "default";
+        QTest::newRow("first row missing, second used")
+            << QStringList {"no-such-provider", "default"} << 0u << "default";
         QTest::newRow("a row without the algorithms is passed over")
             << QStringList {"base", "default"} << 0u << "default";
         QTest::newRow("no row yields all three") << QStringList {"base", "no-such-provider"} << 1000u << "";
@@ -140,15 +140,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("sha512 abc") << true << QByteArray("abc")
-                                    << QByteArray("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
-                                                  "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+                                    << QByteArray(
+                                           "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+                                           "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
         QTest::newRow("sha512 empty") << true << QByteArray()
-                                      << QByteArray("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
-                                                    "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e");
+                                      << QByteArray(
+                                             "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
+                                             "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e");
         QTest::newRow("sha1 abc") << false << QByteArray("abc")
                                   << QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d");
-        QTest::newRow("sha1 empty") << false << QByteArray()
-                                    << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+        QTest::newRow("sha1 empty") << false << QByteArray() << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
     }
     void hashKnownAnswers() {
         QFETCH(bool, sha512);
@@ -293,7 +294,8 @@ private Q_SLOTS:
         unsigned int n = 0;
         EVP_Digest("key material", 12, digest.data(), &n, EVP_sha512(), nullptr);
         const Bytes plain = Pattern(100);
-        QCOMPARE(ChunkedEncrypt(key, plain, 512), OneShotEncrypt(Bytes(digest.begin(), digest.begin() + 32), kIv, plain));
+        QCOMPARE(ChunkedEncrypt(key, plain, 512),
+                 OneShotEncrypt(Bytes(digest.begin(), digest.begin() + 32), kIv, plain));
     }
     void deriveFileKeyCodes_data() {
         QTest::addColumn<Step>("step");
@@ -342,8 +344,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("chunk");
         for (int size : {1, 15, 16, 17, 511, 512, 513, 1000, 1024, 5000})
-            for (int chunk : {16, 512})
-                QTest::addRow("%d bytes in %d-byte chunks", size, chunk) << size << chunk;
+            for (int chunk : {16, 512}) QTest::addRow("%d bytes in %d-byte chunks", size, chunk) << size << chunk;
     }
     void chunkedEqualsOneShot() {
         QFETCH(int, size);
@@ -581,8 +582,7 @@ private Q_SLOTS:
         QVERIFY(mac.Update("for nothing?", 12));
         std::array<std::uint8_t, 32> tag {};
         QVERIFY(mac.Finish(tag));
-        QCOMPARE(ToHex(tag.data(), 32),
-                 QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+        QCOMPARE(ToHex(tag.data(), 32), QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
         QVERIFY(!mac.Update("x", 1));
         QVERIFY(!mac.Finish(tag));
     }

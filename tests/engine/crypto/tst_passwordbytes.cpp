@@ -24,14 +24,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<uint>("codePage");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << "Secret 123!" << 1252u << QByteArray("53656372657420313233" "21");
+        QTest::newRow("ascii") << "Secret 123!" << 1252u
+                               << QByteArray(
+                                      "53656372657420313233"
+                                      "21");
         QTest::newRow("cp1252 letter") << "café" << 1252u << QByteArray("636166e9");
         QTest::newRow("cp1252 euro sign") << "€5" << 1252u << QByteArray("8035");
         QTest::newRow("korean under 949") << "비밀번호" << 949u << QByteArray("baf1b9d0b9f8c8a3");
         QTest::newRow("japanese under 932") << "日本" << 932u << QByteArray("93fa967b");
         QTest::newRow("hangul under 1252 -> ?") << "a한b" << 1252u << QByteArray("613f62");
-        QTest::newRow("emoji under 949 -> ?") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 949u
-                                              << QByteArray("783f79");
+        QTest::newRow("emoji under 949 -> ?")
+            << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 949u << QByteArray("783f79");
         QTest::newRow("two unrepresentable") << "日本" << 1252u << QByteArray("3f3f");
         QTest::newRow("empty") << "" << 1252u << QByteArray();
     }
@@ -47,7 +50,10 @@ private Q_SLOTS:
     }
     void invalidUtf8BecomesQuestionMark() {
         PasswordBytes out;
-        QCOMPARE(ConvertPassword(std::string("a\xff" "b"), 1252, out), PasswordConversion::Ok);
+        QCOMPARE(ConvertPassword(std::string("a\xff"
+                                             "b"),
+                                 1252, out),
+                 PasswordConversion::Ok);
         QCOMPARE(Hex(out), QByteArray("613f62"));
     }
     void nulEndsPassword() {
@@ -138,7 +144,7 @@ private Q_SLOTS:
     void setting_data() {
         QTest::addColumn<QByteArray>("variable");  // "-" = unset
         QTest::addColumn<QByteArray>("locale");
-        QTest::addColumn<int>("codePage");         // -1 = unusable setting
+        QTest::addColumn<int>("codePage");  // -1 = unusable setting
         QTest::newRow("language default, Korean") << QByteArray("-") << QByteArray("ko_KR.UTF-8") << 949;
         QTest::newRow("language default, English") << QByteArray("-") << QByteArray("en_US.UTF-8") << 1252;
         QTest::newRow("variable wins") << QByteArray("1251") << QByteArray("ko_KR.UTF-8") << 1251;
@@ -150,10 +156,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, locale);
         QFETCH(int, codePage);
-        if (variable == "-")
-            qunsetenv("SEALBROOK_ANSI_CODEPAGE");
-        else
-            qputenv("SEALBROOK_ANSI_CODEPAGE", variable);
+        if (variable == "-") qunsetenv("SEALBROOK_ANSI_CODEPAGE");
+        else qputenv("SEALBROOK_ANSI_CODEPAGE", variable);
         qputenv("LC_ALL", locale);
         const auto result = AnsiCodePage();
         QCOMPARE(result.has_value(), codePage >= 0);

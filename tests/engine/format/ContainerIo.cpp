@@ -85,8 +85,8 @@ ErrorCode DecryptFile(DecryptionKeys& keys, const std::string& containerPath, By
     return code::NONE;
 }
 
-ErrorCode EncryptBytes(const Bytes& plain, const std::string& password, const std::string& containerPath,
-                       bool legacy, std::uint8_t kdfCost) {
+ErrorCode EncryptBytes(const Bytes& plain, const std::string& password, const std::string& containerPath, bool legacy,
+                       std::uint8_t kdfCost) {
     const std::string plainPath = containerPath + ".plain";
     WriteAll(plainPath, plain);
     EncryptionKeys keys(legacy ? FormatVersion::Legacy : FormatVersion::V5, kdfCost);

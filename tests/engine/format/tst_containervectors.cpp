@@ -45,18 +45,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("codePage");
         QTest::addColumn<int>("version");
-        QTest::newRow("legacy, empty") << "legacy_empty.sbk" << "plain_empty.bin" << "correct horse battery staple"
-                                       << QByteArray("1252") << 2;
-        QTest::newRow("legacy, 1000 bytes") << "legacy_1000.sbk" << "plain_1000.bin"
+        QTest::newRow("legacy, empty") << "legacy_empty.sbk"
+                                       << "plain_empty.bin"
+                                       << "correct horse battery staple" << QByteArray("1252") << 2;
+        QTest::newRow("legacy, 1000 bytes") << "legacy_1000.sbk"
+                                            << "plain_1000.bin"
                                             << "correct horse battery staple" << QByteArray("1252") << 2;
-        QTest::newRow("legacy, Korean password under 949")
-            << "legacy_ko_949.sbk" << "plain_ko.txt" << "비밀번호" << QByteArray("949") << 2;
-        QTest::newRow("format 5, empty") << "v5_empty.sbk" << "plain_empty.bin" << "correct horse battery staple"
-                                         << QByteArray("1252") << 5;
-        QTest::newRow("format 5, 1000 bytes") << "v5_1000.sbk" << "plain_1000.bin"
+        QTest::newRow("legacy, Korean password under 949") << "legacy_ko_949.sbk"
+                                                           << "plain_ko.txt"
+                                                           << "비밀번호" << QByteArray("949") << 2;
+        QTest::newRow("format 5, empty") << "v5_empty.sbk"
+                                         << "plain_empty.bin"
+                                         << "correct horse battery staple" << QByteArray("1252") << 5;
+        QTest::newRow("format 5, 1000 bytes") << "v5_1000.sbk"
+                                              << "plain_1000.bin"
                                               << "correct horse battery staple" << QByteArray("1252") << 5;
-        QTest::newRow("format 5, Korean password, any code page")
-            << "v5_ko_1000.sbk" << "plain_1000.bin" << "비밀번호 password" << QByteArray("1252") << 5;
+        QTest::newRow("format 5, Korean password, any code page") << "v5_ko_1000.sbk"
+                                                                  << "plain_1000.bin"
+                                                                  << "비밀번호 password" << QByteArray("1252") << 5;
     }
     void readKnownAnswers() {
         QFETCH(QString, container);

@@ -183,20 +183,25 @@ private Q_SLOTS:
         QFETCH(uint, result);
         Bytes container = Container(Pattern(std::size_t(plainSize)));
         const std::size_t n = container.size() - CONTAINER_OVERHEAD;
-        const std::map<QString, std::size_t> at = {
-            {"magic", 0}, {"version", 3}, {"kdfId", 4}, {"kdfCost", 5}, {"headerByte", 6}, {"signature", 20},
-            {"identifier", 50}, {"iv", 70}, {"salt", 90}, {"check", 140}, {"cipherFirst", 163},
-            {"cipherMiddle", 163 + n / 2}, {"cipherLast", 163 + n - 1}, {"digest", 163 + n + 10}};
-        if (region == "truncate")
-            container.pop_back();
-        else if (region == "extend")
-            container.push_back(0);
-        else if (region == "version=2")
-            container[3] = 0x02;
-        else if (region == "kdfCost+1")
-            container[5] ^= 0x01;
-        else
-            container[at.at(region)] ^= 0xFF;
+        const std::map<QString, std::size_t> at = {{"magic", 0},
+                                                   {"version", 3},
+                                                   {"kdfId", 4},
+                                                   {"kdfCost", 5},
+                                                   {"headerByte", 6},
+                                                   {"signature", 20},
+                                                   {"identifier", 50},
+                                                   {"iv", 70},
+                                                   {"salt", 90},
+                                                   {"check", 140},
+                                                   {"cipherFirst", 163},
+                                                   {"cipherMiddle", 163 + n / 2},
+                                                   {"cipherLast", 163 + n - 1},
+                                                   {"digest", 163 + n + 10}};
+        if (region == "truncate") container.pop_back();
+        else if (region == "extend") container.push_back(0);
+        else if (region == "version=2") container[3] = 0x02;
+        else if (region == "kdfCost+1") container[5] ^= 0x01;
+        else container[at.at(region)] ^= 0xFF;
         Bytes back {42};
         QCOMPARE(Decrypt(container, back), result);
         QVERIFY(back.empty());  // never any plain output
@@ -248,8 +253,8 @@ private Q_SLOTS:
         const struct {
             int length;
             uint code;
-        } rows[] = {{6, 3004}, {7, 3020}, {41, 3021}, {67, 3022}, {83, 3023}, {99, 3024}, {162, 3024},
-                    {163, 3025}, {194, 3025}};
+        } rows[] = {{6, 3004},  {7, 3020},   {41, 3021},  {67, 3022}, {83, 3023},
+                    {99, 3024}, {162, 3024}, {163, 3025}, {194, 3025}};
         for (const auto& r : rows) QTest::addRow("%d bytes", r.length) << r.length << r.code;
     }
     void cutAtEachField() {

@@ -65,8 +65,8 @@ private Q_SLOTS:
     // the pipeline's blocks and the last chunk meet in every way.
     void referenceOpensOurs_data() {
         QTest::addColumn<qsizetype>("size");
-        for (const qsizetype size : {0, 1, 65535, 65536, 65537, 2 * 65536, 2 * 65536 + 1, 9 * 65536,
-                                     9 * 65536 + 16, 10 * 65536 - 1, 3 * 1024 * 1024 + 12345, 5 * 1024 * 1024 + 7})
+        for (const qsizetype size : {0, 1, 65535, 65536, 65537, 2 * 65536, 2 * 65536 + 1, 9 * 65536, 9 * 65536 + 16,
+                                     10 * 65536 - 1, 3 * 1024 * 1024 + 12345, 5 * 1024 * 1024 + 7})
             QTest::addRow("%lld bytes", static_cast<long long>(size)) << size;
     }
     void referenceOpensOurs() {

@@ -121,9 +121,8 @@ private Q_SLOTS:
         const struct {
             int length;
             uint code;
-        } rows[] = {{0, 3004},   {6, 3004},   {7, 3020},   {40, 3020},  {41, 3021},  {66, 3021},
-                    {67, 3022},  {82, 3022},  {83, 3023},  {98, 3023},  {99, 3024},  {162, 3024},
-                    {163, 3025}, {180, 3025}, {194, 3025}};
+        } rows[] = {{0, 3004},  {6, 3004},  {7, 3020},  {40, 3020},  {41, 3021},  {66, 3021},  {67, 3022}, {82, 3022},
+                    {83, 3023}, {98, 3023}, {99, 3024}, {162, 3024}, {163, 3025}, {180, 3025}, {194, 3025}};
         for (const auto& r : rows) QTest::addRow("%d bytes", r.length) << r.length << r.code;
     }
     void cutAtEachField() {
@@ -156,10 +155,8 @@ private Q_SLOTS:
         QFETCH(int, delta);
         QFETCH(uint, result);
         Bytes container = Container(Pattern(std::size_t(plainSize)));
-        if (delta > 0)
-            container.push_back(0x00);
-        else
-            container.pop_back();
+        if (delta > 0) container.push_back(0x00);
+        else container.pop_back();
         Bytes back;
         QCOMPARE(Decrypt(container, back), result);
         QVERIFY(back.empty());
@@ -181,9 +178,13 @@ private Q_SLOTS:
         const Bytes plain = Pattern(1000);
         const Bytes original = Container(plain);
         const std::size_t n = 1008;
-        const std::map<QString, std::size_t> at = {
-            {"magic", 1}, {"salt", 90}, {"check", 130}, {"cipher0", 163}, {"cipherLast", 163 + n - 1},
-            {"digest", 163 + n}, {"digestLast", 163 + n + 31}};
+        const std::map<QString, std::size_t> at = {{"magic", 1},
+                                                   {"salt", 90},
+                                                   {"check", 130},
+                                                   {"cipher0", 163},
+                                                   {"cipherLast", 163 + n - 1},
+                                                   {"digest", 163 + n},
+                                                   {"digestLast", 163 + n + 31}};
         // Every bit value of the byte, so both outcomes of the padding show.
         std::set<uint> seen;
         for (int flip = 1; flip < 256; flip += 17) {
@@ -207,7 +208,9 @@ private Q_SLOTS:
         QCOMPARE(testio::EncryptFile(keys, Path("p1"), Path("c1.sbk")), code::NONE);
         QCOMPARE(testio::EncryptFile(keys, Path("p2"), Path("c2.sbk")), code::NONE);
         const Bytes a = testio::ReadAll(Path("c1.sbk")), b = testio::ReadAll(Path("c2.sbk"));
-        auto field = [](const Bytes& c, std::size_t off, std::size_t len) { return Bytes(c.begin() + long(off), c.begin() + long(off + len)); };
+        auto field = [](const Bytes& c, std::size_t off, std::size_t len) {
+            return Bytes(c.begin() + long(off), c.begin() + long(off + len));
+        };
         QCOMPARE(field(a, SALT_OFFSET, 16), field(b, SALT_OFFSET, 16));
         QCOMPARE(field(a, PASSWORD_CHECK_OFFSET, 64), field(b, PASSWORD_CHECK_OFFSET, 64));
         QVERIFY(field(a, IV_OFFSET, 16) != field(b, IV_OFFSET, 16));
@@ -355,8 +358,7 @@ private Q_SLOTS:
     }
     void writeFieldCodes_data() {
         QTest::addColumn<uint>("failure");
-        for (uint c : {3010u, 3011u, 3012u, 3013u, 3014u, 3015u, 3016u, 3017u})
-            QTest::addRow("%u", c) << c;
+        for (uint c : {3010u, 3011u, 3012u, 3013u, 3014u, 3015u, 3016u, 3017u}) QTest::addRow("%u", c) << c;
     }
     void writeFieldCodes() {
         QFETCH(uint, failure);

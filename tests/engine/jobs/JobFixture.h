@@ -52,14 +52,11 @@ using testdata::Pattern;
 
 // Every entry of a folder, hidden ones included, sorted.
 inline QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Entries that are left-over temporary outputs.
-inline QStringList TemporaryLeftovers(const QString& folder) {
-    return Entries(folder).filter(".partial-");
-}
+inline QStringList TemporaryLeftovers(const QString& folder) { return Entries(folder).filter(".partial-"); }
 
 // A file-size limit on this process, so that writes fail as on a full disk
 // (EFBIG); restored when it goes.

@@ -72,10 +72,14 @@ private Q_SLOTS:
     void outputNames_data() {
         QTest::addColumn<QString>("containerName");
         QTest::addColumn<QString>("plainName");
-        QTest::newRow("two extensions") << "report.pdf.sbk" << "report.pdf";
-        QTest::newRow("one extension") << "photo.sbk" << "photo";
-        QTest::newRow("other extension") << "photo.bak" << "photo";
-        QTest::newRow("no dot") << "notes" << "notes";
+        QTest::newRow("two extensions") << "report.pdf.sbk"
+                                        << "report.pdf";
+        QTest::newRow("one extension") << "photo.sbk"
+                                       << "photo";
+        QTest::newRow("other extension") << "photo.bak"
+                                         << "photo";
+        QTest::newRow("no dot") << "notes"
+                                << "notes";
     }
     void outputNames() {
         QFETCH(QString, containerName);

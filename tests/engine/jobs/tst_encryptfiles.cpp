@@ -212,9 +212,8 @@ private Q_SLOTS:
         QCOMPARE(window.progress[0].filePercent, 100u);
         QCOMPARE(window.progress[0].overallPercent, std::uint64_t(100));
         QCOMPARE(window.progress[0].titleId, messages::MessageId(45));
-        QCOMPARE(window.events,
-                 (std::vector<std::string> {"started 0", "progress 0 100 100", "completed 0", "counters 1 0 0",
-                                            "finished 47"}));
+        QCOMPARE(window.events, (std::vector<std::string> {"started 0", "progress 0 100 100", "completed 0",
+                                                           "counters 1 0 0", "finished 47"}));
     }
 
     // Four files, the second one missing: the last refreshes show 25, 50
@@ -257,8 +256,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(data + "/ok.sbk"));
         QVERIFY(!QFile::exists(data + "/missing.sbk"));
         QVERIFY(!QFile::exists(data + "/folder.sbk"));
-        QCOMPARE(window.counters,
-                 (std::vector<RecordingWindow::Counters> {{0, 2, 1}, {0, 1, 2}, {1, 0, 2}}));
+        QCOMPARE(window.counters, (std::vector<RecordingWindow::Counters> {{0, 2, 1}, {0, 1, 2}, {1, 0, 2}}));
     }
 
     void missingOutputFolder() {
@@ -362,7 +360,8 @@ private Q_SLOTS:
         QFETCH(FormatVersion, format);
         // The named temporary file, so that it can be seen while written.
         engine::StagedOutput::SetStaging(engine::StagedOutput::Staging::NamedOnly);
-        const auto restore = qScopeGuard([] { engine::StagedOutput::SetStaging(engine::StagedOutput::Staging::Automatic); });
+        const auto restore =
+            qScopeGuard([] { engine::StagedOutput::SetStaging(engine::StagedOutput::Staging::Automatic); });
         const QString data = Folder(QString("cancel-%1").arg(int(format)));
         for (const char* n : {"1", "2", "3", "4"}) QVERIFY(WriteFile(data + "/" + n, Pattern(20000)));
         QVERIFY(WriteFile(data + "/2.sbk", "old 2"));

@@ -293,8 +293,7 @@ private Q_SLOTS:
         for (const QString& in : inputs) {
             const QString name = QFileInfo(in).fileName();
             testio::Bytes plain;
-            QCOMPARE(testio::DecryptBytes(S(jobDir + "/" + name + ".sbk"), PASSWORD, plain),
-                     engine::code::NONE);
+            QCOMPARE(testio::DecryptBytes(S(jobDir + "/" + name + ".sbk"), PASSWORD, plain), engine::code::NONE);
             QVERIFY2(plain == testio::ReadAll(S(in)), qPrintable(name));
             QCOMPARE(testio::EncryptFile(keys, S(in), S(serialDir + "/" + name + ".sbk")), engine::code::NONE);
             serialContainers << serialDir + "/" + name + ".sbk";
@@ -321,12 +320,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("container");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("password");
-        QTest::newRow("legacy, empty") << "legacy_empty.sbk" << "plain_empty.bin" << PASSWORD;
-        QTest::newRow("legacy, 1000 bytes") << "legacy_1000.sbk" << "plain_1000.bin" << PASSWORD;
-        QTest::newRow("format 5, empty") << "v5_empty.sbk" << "plain_empty.bin" << PASSWORD;
-        QTest::newRow("format 5, 1000 bytes") << "v5_1000.sbk" << "plain_1000.bin" << PASSWORD;
-        QTest::newRow("format 5, Korean password") << "v5_ko_1000.sbk" << "plain_1000.bin"
-                                                   << QString::fromUtf8("비밀번호 password");
+        QTest::newRow("legacy, empty") << "legacy_empty.sbk"
+                                       << "plain_empty.bin" << PASSWORD;
+        QTest::newRow("legacy, 1000 bytes") << "legacy_1000.sbk"
+                                            << "plain_1000.bin" << PASSWORD;
+        QTest::newRow("format 5, empty") << "v5_empty.sbk"
+                                         << "plain_empty.bin" << PASSWORD;
+        QTest::newRow("format 5, 1000 bytes") << "v5_1000.sbk"
+                                              << "plain_1000.bin" << PASSWORD;
+        QTest::newRow("format 5, Korean password") << "v5_ko_1000.sbk"
+                                                   << "plain_1000.bin" << QString::fromUtf8("비밀번호 password");
     }
     void knownAnswersThroughTheJob() {
         QFETCH(QString, container);
@@ -425,9 +428,10 @@ private Q_SLOTS:
         QCOMPARE(r.completed, 0);
         QCOMPARE(r.failed, 0);
         QCOMPARE(int(window.progress.size()), refresh);
-        const auto expected = ChunkLoopRefreshes(
-            decrypt ? engine::ProgressKind::Decryption : engine::ProgressKind::Encryption, first, quint64(firstSize),
-            quint64(decrypt ? firstSize - engine::CONTAINER_OVERHEAD : firstSize), 300, refresh);
+        const auto expected =
+            ChunkLoopRefreshes(decrypt ? engine::ProgressKind::Decryption : engine::ProgressKind::Encryption, first,
+                               quint64(firstSize),
+                               quint64(decrypt ? firstSize - engine::CONTAINER_OVERHEAD : firstSize), 300, refresh);
         // The loop shows every chunk of both files' worth: compare the first
         // file's refreshes (the loop reports one file of one).
         QCOMPARE(int(expected.size()), refresh);

@@ -33,9 +33,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("finalPath");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("temporary");
-        QTest::newRow("in a folder") << "/out/a.txt.sbk" << "/out/" << "/out/.a.txt.sbk.partial-AbC123";
-        QTest::newRow("bare name") << "a.sbk" << "." << ".a.sbk.partial-AbC123";
-        QTest::newRow("root") << "/a" << "/" << "/.a.partial-AbC123";
+        QTest::newRow("in a folder") << "/out/a.txt.sbk"
+                                     << "/out/"
+                                     << "/out/.a.txt.sbk.partial-AbC123";
+        QTest::newRow("bare name") << "a.sbk"
+                                   << "."
+                                   << ".a.sbk.partial-AbC123";
+        QTest::newRow("root") << "/a"
+                              << "/"
+                              << "/.a.partial-AbC123";
     }
     void names() {
         QFETCH(QString, finalPath);

@@ -145,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(f.OpenRead(Path("large")));
         Bytes out(content.size());
         std::size_t got = 0;
-        QCOMPARE(f.Read(out.data(), 10, got), 0u);                       // fills the buffer
-        QCOMPARE(f.Read(out.data() + 10, 2 * SIZE + 5, got), 0u);          // buffer, then straight
+        QCOMPARE(f.Read(out.data(), 10, got), 0u);                 // fills the buffer
+        QCOMPARE(f.Read(out.data() + 10, 2 * SIZE + 5, got), 0u);  // buffer, then straight
         QCOMPARE(got, std::size_t(2 * SIZE + 5));
         QCOMPARE(f.Read(out.data() + 2 * SIZE + 15, SIZE, got), 0u);
         const std::size_t at = 3 * SIZE + 15;

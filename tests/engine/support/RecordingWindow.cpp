@@ -10,9 +10,7 @@ void RecordingWindow::SetRowProgress(int row, std::uint32_t percent) {
     events.push_back("bar " + std::to_string(row) + " " + std::to_string(percent));
 }
 
-void RecordingWindow::UpdateTrayTip(const std::string& text) {
-    trayTip = text;
-}
+void RecordingWindow::UpdateTrayTip(const std::string& text) { trayTip = text; }
 
 void RecordingWindow::ReportFileStarted(int row) {
     rowState[row] = messages::LoadMessage(messages::msg::STATE_PROCESSING);

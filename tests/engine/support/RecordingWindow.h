@@ -44,11 +44,11 @@ public:
     std::vector<engine::ProgressReport> progress;
     std::vector<engine::SkipReport> skips;
     std::vector<std::pair<int, engine::PERROR_TYPES_T>> failures;  // row, error
-    std::vector<std::string> failureTexts;                        // as the box shows them
+    std::vector<std::string> failureTexts;                         // as the box shows them
     std::vector<Counters> counters;
-    std::vector<std::string> questions;                 // file names asked about
+    std::vector<std::string> questions;  // file names asked about
     std::vector<messages::MessageId> jobEnds;
-    std::map<int, std::string> rowState;                // "Processing", "Complete", "Failure"
+    std::map<int, std::string> rowState;  // "Processing", "Complete", "Failure"
     std::map<int, std::uint32_t> rowProgress;
     std::string trayTip;
     int background = 0;

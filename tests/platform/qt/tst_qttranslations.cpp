@@ -50,8 +50,8 @@ private Q_SLOTS:
 
         QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"),
                         QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
-        for (const QMessageBox::StandardButton which : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes,
-                                                        QMessageBox::No}) {
+        for (const QMessageBox::StandardButton which :
+             {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No}) {
             const QString text = box.button(which)->text();
             QVERIFY2(HasHangul(text) == korean, qPrintable(text));
         }

@@ -32,8 +32,9 @@ class TestBanner : public QObject {
     // The banner's home page: one link a row, each a block 250 x 20 at
     // y = 20 * index, so a click at (10, 20 * index + 10) hits it.
     static QByteArray LinkPage(const QStringList& links) {
-        QByteArray html = "<html><head><title>home</title><style>body{margin:0}a{position:absolute;left:0;"
-                          "width:250px;height:20px;display:block}</style></head><body>";
+        QByteArray html =
+            "<html><head><title>home</title><style>body{margin:0}a{position:absolute;left:0;"
+            "width:250px;height:20px;display:block}</style></head><body>";
         for (int i = 0; i < links.size(); ++i)
             html += "<a style='top:" + QByteArray::number(20 * i) + "px' " + links[i].toUtf8() + ">link</a>";
         return html + "</body></html>";
@@ -63,7 +64,10 @@ private Q_SLOTS:
         QTest::newRow("1 and line break") << QByteArray("1\n") << false;
         QTest::newRow("01") << QByteArray("01") << false;
         QTest::newRow("blank before") << QByteArray(" 1") << false;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "1") << false;
+        QTest::newRow("byte-order mark") << QByteArray(
+                                                "\xEF\xBB\xBF"
+                                                "1")
+                                         << false;
         QTest::newRow("0") << QByteArray("0") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("fullwidth one") << QByteArray("\xEF\xBC\x91") << false;
@@ -156,19 +160,30 @@ private Q_SLOTS:
     // 127.0.0.1; "localhost" is the same server under another host name.
     void navigation_data() {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("staysAt");   // the banner's address afterwards
+        QTest::addColumn<QString>("staysAt");       // the banner's address afterwards
         QTest::addColumn<QString>("opensOutside");  // what the desktop's browser gets
-        QTest::newRow("same-host link stays") << "href='/p12/other.html'" << "/p12/other.html" << "";
-        QTest::newRow("other host to the browser") << "href='http://localhost:PORT/elsewhere.html'" << "/p12/index.html"
+        QTest::newRow("same-host link stays") << "href='/p12/other.html'"
+                                              << "/p12/other.html"
+                                              << "";
+        QTest::newRow("other host to the browser") << "href='http://localhost:PORT/elsewhere.html'"
+                                                   << "/p12/index.html"
                                                    << "http://localhost:PORT/elsewhere.html";
         QTest::newRow("new window to the browser") << "target='_blank' href='http://localhost:PORT/new.html'"
-                                                   << "/p12/index.html" << "http://localhost:PORT/new.html";
+                                                   << "/p12/index.html"
+                                                   << "http://localhost:PORT/new.html";
         QTest::newRow("same-host new window to the browser") << "target='_blank' href='/p12/other.html'"
-                                                             << "/p12/index.html" << "BASE/p12/other.html";
-        QTest::newRow("file refused") << "href='file:///etc/hostname'" << "/p12/index.html" << "";
-        QTest::newRow("custom scheme refused") << "href='magnet:?xt=urn:btih:0000'" << "/p12/index.html" << "";
+                                                             << "/p12/index.html"
+                                                             << "BASE/p12/other.html";
+        QTest::newRow("file refused") << "href='file:///etc/hostname'"
+                                      << "/p12/index.html"
+                                      << "";
+        QTest::newRow("custom scheme refused") << "href='magnet:?xt=urn:btih:0000'"
+                                               << "/p12/index.html"
+                                               << "";
         QTest::newRow("javascript going elsewhere refused")
-            << "href=\"javascript:location='http://localhost:PORT/js.html'\"" << "/p12/index.html" << "";
+            << "href=\"javascript:location='http://localhost:PORT/js.html'\""
+            << "/p12/index.html"
+            << "";
     }
     void navigation() {
         QFETCH(QString, link);
@@ -180,7 +195,8 @@ private Q_SLOTS:
         opensOutside.replace("PORT", port).replace("BASE", server.base());
         server.setBody("/p12/index.html", LinkPage({link}));
         const QByteArray plain = "<html><head><title>other</title></head><body>x</body></html>";
-        for (const char* path : {"/p12/other.html", "/elsewhere.html", "/new.html", "/js.html"}) server.setBody(path, plain);
+        for (const char* path : {"/p12/other.html", "/elsewhere.html", "/new.html", "/js.html"})
+            server.setBody(path, plain);
         QWidget owner;
         owner.show();
         CBannerDlg dlg(&owner, QUrl(server.base() + "/p12/index.html"));
@@ -193,7 +209,8 @@ private Q_SLOTS:
         // Over the link, as a user's pointer comes, then the click.
         QWidget* surface = dlg.browser()->focusProxy();
         for (const QPoint at : {QPoint(14, 8), QPoint(10, 10)}) {
-            QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(surface, &move);
             QTest::qWait(100);
         }
@@ -218,8 +235,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.setBody("/p12/index.html",
                        "<html><head><title>home</title></head><body><script>setTimeout(function(){location.href="
-                       "'http://localhost:" + QByteArray::number(server.url("/").port()) +
-                       "/away.html'},10)</script></body></html>");
+                       "'http://localhost:" +
+                           QByteArray::number(server.url("/").port()) + "/away.html'},10)</script></body></html>");
         server.setBody("/away.html", "<html><head><title>away</title></head></html>");
         QWidget owner;
         CBannerDlg dlg(&owner, QUrl(server.base() + "/p12/index.html"));
@@ -265,8 +282,7 @@ private Q_SLOTS:
     // same height, 258 x 276, and its page can raise no dialog.
     void bannerLoadsAndStaysSilent() {
         LocalHttpServer server;
-        server.setBody("/p12/index.html",
-                       "<html><head><title>banner twelve</title></head><body>ad</body></html>");
+        server.setBody("/p12/index.html", "<html><head><title>banner twelve</title></head><body>ad</body></html>");
         qputenv("SEALBROOK_BANNER_URL_TEMPLATE", (server.base() + "/p%d/index.html").toUtf8());
         QWidget owner;
         owner.setGeometry(100, 120, 658, 522);

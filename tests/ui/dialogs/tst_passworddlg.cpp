@@ -21,7 +21,9 @@ struct RecordingErrorBoxes : messages::ErrorBoxPresenter {
         std::string text;
     };
     std::vector<Box> boxes;
-    void ShowErrorBox(const std::string& caption, const std::string& text) override { boxes.push_back({caption, text}); }
+    void ShowErrorBox(const std::string& caption, const std::string& text) override {
+        boxes.push_back({caption, text});
+    }
 };
 
 struct ChooserCall {
@@ -252,12 +254,17 @@ void TestPasswordDlg::cancelAndCloseButtons() {
 void TestPasswordDlg::defaultFolder_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("file in a folder") << "/home/user/docs/report.pdf" << "/home/user/docs/";
-    QTest::newRow("file at the root") << "/report.pdf" << "/";
-    QTest::newRow("a folder as input") << "/home/user/docs" << "/home/user/";
-    QTest::newRow("relative path") << "docs/report.pdf" << "docs/";
+    QTest::newRow("file in a folder") << "/home/user/docs/report.pdf"
+                                      << "/home/user/docs/";
+    QTest::newRow("file at the root") << "/report.pdf"
+                                      << "/";
+    QTest::newRow("a folder as input") << "/home/user/docs"
+                                       << "/home/user/";
+    QTest::newRow("relative path") << "docs/report.pdf"
+                                   << "docs/";
     QTest::newRow("bare file name") << "report.pdf" << QDir::currentPath() + "/";
-    QTest::newRow("Korean names") << "/home/사용자/문서/보고서.pdf" << "/home/사용자/문서/";
+    QTest::newRow("Korean names") << "/home/사용자/문서/보고서.pdf"
+                                  << "/home/사용자/문서/";
 }
 
 void TestPasswordDlg::defaultFolder() {
@@ -294,10 +301,18 @@ void TestPasswordDlg::doubleClickOnFolderOpensChooser_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Find" << "/srv/out" << "/srv/out/";
-    QTest::newRow("Korean") << QByteArray("ko_KR.UTF-8") << "찾아보기" << "/srv/out" << "/srv/out/";
-    QTest::newRow("root") << QByteArray("en_US.UTF-8") << "Find" << "/" << "/";
-    QTest::newRow("already ends in /") << QByteArray("en_US.UTF-8") << "Find" << "/srv/out/" << "/srv/out/";
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Find"
+                             << "/srv/out"
+                             << "/srv/out/";
+    QTest::newRow("Korean") << QByteArray("ko_KR.UTF-8") << "찾아보기"
+                            << "/srv/out"
+                            << "/srv/out/";
+    QTest::newRow("root") << QByteArray("en_US.UTF-8") << "Find"
+                          << "/"
+                          << "/";
+    QTest::newRow("already ends in /") << QByteArray("en_US.UTF-8") << "Find"
+                                       << "/srv/out/"
+                                       << "/srv/out/";
 }
 
 void TestPasswordDlg::doubleClickOnFolderOpensChooser() {
@@ -333,12 +348,18 @@ void TestPasswordDlg::cancelledChooserLeavesFolder() {
 void TestPasswordDlg::typedFolder_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("without separator") << "/home/u/out" << "/home/u/out/";
-    QTest::newRow("with separator") << "/home/u/out/" << "/home/u/out/";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("relative") << "out" << "out/";
-    QTest::newRow("Korean") << "/home/u/결과" << "/home/u/결과/";
-    QTest::newRow("blank inside") << "/home/u/my out" << "/home/u/my out/";
+    QTest::newRow("without separator") << "/home/u/out"
+                                       << "/home/u/out/";
+    QTest::newRow("with separator") << "/home/u/out/"
+                                    << "/home/u/out/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("relative") << "out"
+                              << "out/";
+    QTest::newRow("Korean") << "/home/u/결과"
+                            << "/home/u/결과/";
+    QTest::newRow("blank inside") << "/home/u/my out"
+                                  << "/home/u/my out/";
 }
 
 void TestPasswordDlg::typedFolder() {
@@ -398,7 +419,8 @@ void TestPasswordDlg::missingFolder() {
     file.close();
     QStringList asked;
     dialog->setFolderCheck([&](QWidget* owner, const std::string& folder) {
-        return CPasswordDlg::CheckOutputFolder(owner, folder, [&](QWidget* parent, const QString&, const QString& text) {
+        return CPasswordDlg::CheckOutputFolder(owner, folder,
+                                               [&](QWidget* parent, const QString&, const QString& text) {
             asked.append(text);
             return parent == dialog && answer;
         });

@@ -110,7 +110,8 @@ inline bool ChooseMenuItem(QMenu* menu, const QString& text) {
 
 inline QStringList MenuTexts(const QMenu* menu) {
     QStringList texts;
-    for (const QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
 

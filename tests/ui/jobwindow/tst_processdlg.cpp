@@ -250,14 +250,13 @@ private Q_SLOTS:
         QFETCH(QRect, rect);
         writeFile("a.txt", 1);
         CProcessDlg* w = openWindow("-e", {"a.txt"});
-        const QMap<QString, QWidget*> controls {
-            {"aboutButton", w->aboutButton},     {"cancelButton", w->cancelButton},
-            {"exitButton", w->exitButton},       {"closeButton", w->closeButton},
-            {"trayButton", w->trayButton},       {"percentLabel", w->percentLabel},
-            {"timeLabel", w->timeLabel},         {"autoExitCheck", w->autoExitCheck},
-            {"totalLabel", w->totalLabel},       {"completeLabel", w->completeLabel},
-            {"remainLabel", w->remainLabel},     {"failureLabel", w->failureLabel},
-            {"fileList", w->fileList}};
+        const QMap<QString, QWidget*> controls {{"aboutButton", w->aboutButton}, {"cancelButton", w->cancelButton},
+                                                {"exitButton", w->exitButton},   {"closeButton", w->closeButton},
+                                                {"trayButton", w->trayButton},   {"percentLabel", w->percentLabel},
+                                                {"timeLabel", w->timeLabel},     {"autoExitCheck", w->autoExitCheck},
+                                                {"totalLabel", w->totalLabel},   {"completeLabel", w->completeLabel},
+                                                {"remainLabel", w->remainLabel}, {"failureLabel", w->failureLabel},
+                                                {"fileList", w->fileList}};
         QCOMPARE(controls.value(control)->geometry(), rect);
         QCOMPARE(w->size(), QSize(658, 522));
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
@@ -381,9 +380,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const auto drag = [w](QPoint from, QPoint by) {
             const QPoint globalFrom = w->mapToGlobal(from);
-            QMouseEvent press(QEvent::MouseButtonPress, from, globalFrom, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, from, globalFrom, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(w, &press);
-            QMouseEvent move(QEvent::MouseMove, from + by, globalFrom + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, from + by, globalFrom + by, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(w, &move);
             QMouseEvent release(QEvent::MouseButtonRelease, from + by, globalFrom + by, Qt::LeftButton, Qt::NoButton,
                                 Qt::NoModifier);
@@ -584,7 +585,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QString>("yes");
         QTest::addColumn<QString>("no");
-        QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Yes" << "No";
+        QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Yes"
+                                 << "No";
         QTest::newRow("Korean") << QByteArray("ko_KR.UTF-8") << QString::fromUtf8("예") << QString::fromUtf8("아니오");
     }
     void realQuestionBox() {
@@ -628,7 +630,8 @@ private Q_SLOTS:
         QCOMPARE(yesText, yes);
         QCOMPARE(noText, no);
         QVERIFY(!text.contains('\r'));
-        QCOMPARE(text, QString::fromStdString(messages::LoadMessage(29, std::string("<b>a</b>.sbk"))).replace("\r\n", "\n"));
+        QCOMPARE(text,
+                 QString::fromStdString(messages::LoadMessage(29, std::string("<b>a</b>.sbk"))).replace("\r\n", "\n"));
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(w->findChild<QMessageBox*>() == nullptr);
     }
@@ -1062,7 +1065,8 @@ private Q_SLOTS:
         step.release();
         QVERIFY(QTest::qWaitFor([&] { return done.try_acquire(); }, 10000));
         QCOMPARE(w->trayIcon->toolTip(), jobwindow::TrayTipText(engine::RunningTrayTip(titleId, 42)));
-        if (titleId == 45) QCOMPARE(w->trayIcon->toolTip(), QString("Sealbrook 2.4.1.2 171202(f)\nFile Encryption: 42%"));
+        if (titleId == 45)
+            QCOMPARE(w->trayIcon->toolTip(), QString("Sealbrook 2.4.1.2 171202(f)\nFile Encryption: 42%"));
 
         // The end's tip, then a double click brings the window back.
         step.release();
@@ -1137,8 +1141,8 @@ private Q_SLOTS:
         QPointer<QSystemTrayIcon> icon = w->trayIcon;
         bool iconAliveAfterMenu = false;
         WhenMenuOpens([](QMenu* menu) { ChooseMenuItem(menu, "Exit"); });
-        QObject::connect(icon, &QSystemTrayIcon::activated, w, [&] { iconAliveAfterMenu = !icon.isNull(); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            icon, &QSystemTrayIcon::activated, w, [&] { iconAliveAfterMenu = !icon.isNull(); }, Qt::DirectConnection);
         Q_EMIT icon->activated(QSystemTrayIcon::Context);
         QVERIFY(iconAliveAfterMenu);
         QVERIFY(!icon.isNull());
@@ -1181,11 +1185,13 @@ private Q_SLOTS:
     void trayTipText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("line break") << "a\r\nb" << "a\nb";
+        QTest::newRow("line break") << "a\r\nb"
+                                    << "a\nb";
         QTest::newRow("127") << QString(127, 'x') << QString(127, 'x');
         QTest::newRow("128") << QString(128, 'x') << QString(127, 'x');
         QTest::newRow("cut after the line break's first half") << QString(126, 'x') + "\r\nyy" << QString(126, 'x');
-        QTest::newRow("character cut in half") << QString(126, 'x') + QString::fromUtf8("\xF0\x9F\x94\x92") << QString(126, 'x');
+        QTest::newRow("character cut in half")
+            << QString(126, 'x') + QString::fromUtf8("\xF0\x9F\x94\x92") << QString(126, 'x');
         QTest::newRow("Korean") << QString::fromUtf8("파일 암호화 완료") << QString::fromUtf8("파일 암호화 완료");
     }
     void trayTipText() {

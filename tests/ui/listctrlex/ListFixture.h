@@ -63,7 +63,8 @@ class SignalLog : public QObject {
     connect(&list, &CListCtrlEx::WM_LCX_CHECKCHANGED, this, check("CHECKCHANGED"));
     connect(&list, &CListCtrlEx::WM_LCX_CHECKCLICKED, this, check("CHECKCLICKED"));
     connect(&list, &CListCtrlEx::WM_LCX_ENDEDIT, this, [this](int id, const EndEditInfo& i) {
-      lines << QStringLiteral("ENDEDIT %1 %2,%3 \"%4\"").arg(id).arg(i.row).arg(i.column).arg(i.text);
+      lines
+          << QStringLiteral("ENDEDIT %1 %2,%3 \"%4\"").arg(id).arg(i.row).arg(i.column).arg(i.text);
     });
   }
   QStringList lines;

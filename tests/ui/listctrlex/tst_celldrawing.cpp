@@ -518,8 +518,8 @@ void CellDrawingTest::editCellDisabledColours_data() {
   QTest::newRow("enabled") << true << false << kWhite << kBlack;
   QTest::newRow("disabled") << false << false << kWhite << kGrey;
   QTest::newRow("enabled, selected") << true << true << QColor(0, 0, 128) << QColor(255, 255, 254);
-  QTest::newRow("disabled, selected") << false << true << QColor(0, 0, 128)
-                                      << QColor(255, 255, 254);
+  QTest::newRow("disabled, selected")
+      << false << true << QColor(0, 0, 128) << QColor(255, 255, 254);
 }
 
 void CellDrawingTest::editCellDisabledColours() {

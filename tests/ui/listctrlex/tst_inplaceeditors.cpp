@@ -117,12 +117,18 @@ void InPlaceEditorsTest::editTyping_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("beeps");
-  QTest::newRow("digit") << kDigits << "7" << "7" << 0;
-  QTest::newRow("letter refused") << kDigits << "a" << "" << 1;
-  QTest::newRow("mixed") << kDigits << "1x2y3" << "123" << 2;
-  QTest::newRow("space refused") << kDigits << "4 5" << "45" << 1;
-  QTest::newRow("all allowed") << QString() << "a b!" << "a b!" << 0;
-  QTest::newRow("own set") << QStringLiteral("ab") << "abcab" << "abab" << 1;
+  QTest::newRow("digit") << kDigits << "7"
+                         << "7" << 0;
+  QTest::newRow("letter refused") << kDigits << "a"
+                                  << "" << 1;
+  QTest::newRow("mixed") << kDigits << "1x2y3"
+                         << "123" << 2;
+  QTest::newRow("space refused") << kDigits << "4 5"
+                                 << "45" << 1;
+  QTest::newRow("all allowed") << QString() << "a b!"
+                               << "a b!" << 0;
+  QTest::newRow("own set") << QStringLiteral("ab") << "abcab"
+                           << "abab" << 1;
 }
 
 void InPlaceEditorsTest::editTyping() {
@@ -173,9 +179,12 @@ void InPlaceEditorsTest::editPaste_data() {
   QTest::addColumn<QString>("validChars");
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("text");
-  QTest::newRow("digits pasted") << kDigits << "123" << "9123";
-  QTest::newRow("letter refuses the paste") << kDigits << "12a" << "9";
-  QTest::newRow("all allowed") << QString() << "12a" << "912a";
+  QTest::newRow("digits pasted") << kDigits << "123"
+                                 << "9123";
+  QTest::newRow("letter refuses the paste") << kDigits << "12a"
+                                            << "9";
+  QTest::newRow("all allowed") << QString() << "12a"
+                               << "912a";
 }
 
 void InPlaceEditorsTest::editPaste() {
@@ -305,9 +314,8 @@ void InPlaceEditorsTest::oneEditWindowAtATime() {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row1.center());
   QVERIFY(edit->HasWindow());
   QCOMPARE(edit->geometry(), row1);
-  QCOMPARE(log->lines, QStringList({"BEGINEDIT 0,2", "ENDEDIT 1026 0,2 \"first\"",
-                                    "BEGINEDIT 1,2", "CLICK 1,2", "BEGINEDIT 1,2",
-                                    "CLICK 1,2"}));
+  QCOMPARE(log->lines, QStringList({"BEGINEDIT 0,2", "ENDEDIT 1026 0,2 \"first\"", "BEGINEDIT 1,2",
+                                    "CLICK 1,2", "BEGINEDIT 1,2", "CLICK 1,2"}));
 }
 
 void InPlaceEditorsTest::comboSelectsTheCellsText_data() {

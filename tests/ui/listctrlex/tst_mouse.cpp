@@ -21,8 +21,8 @@ QPoint InCell(int row, int column, int dx = 40, int dy = 8) {
 
 void Send(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint pos,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const Qt::MouseButtons buttons =
-      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::MouseButtons()
+                                                                      : Qt::MouseButtons(button);
   QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, modifiers);
   QApplication::sendEvent(target, &event);
 }
@@ -81,13 +81,11 @@ void MouseTest::checkBoxClickTogglesAndNotifiesInOrder() {
   const QPoint box = InCell(1, 1, 10);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
   QCOMPARE(list->GetCellInfo(1, 1).checked, 1u);
-  QCOMPARE(log->lines,
-           QStringList({"CHECKCHANGED 1,1,1", "CHECKCLICKED 1,1,2", "CLICK 1,1"}));
+  QCOMPARE(log->lines, QStringList({"CHECKCHANGED 1,1,1", "CHECKCLICKED 1,1,2", "CLICK 1,1"}));
   log->lines.clear();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
   QCOMPARE(list->GetCellInfo(1, 1).checked, 0u);
-  QCOMPARE(log->lines,
-           QStringList({"CHECKCHANGED 1,1,0", "CHECKCLICKED 1,1,0", "CLICK 1,1"}));
+  QCOMPARE(log->lines, QStringList({"CHECKCHANGED 1,1,0", "CHECKCLICKED 1,1,0", "CLICK 1,1"}));
   // The press also selected the row, as the list does on its own.
   QCOMPARE(list->GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
 }
@@ -155,14 +153,12 @@ void MouseTest::radioClickClearsTheGroup() {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, InCell(1, 2, 12));
   QCOMPARE(list->GetCellInfo(0, 2).checked, 0u);
   QCOMPARE(list->GetCellInfo(1, 2).checked, 1u);
-  QCOMPARE(log->lines,
-           QStringList({"CHECKCHANGED 1,2,1", "CHECKCLICKED 1,2,2", "CLICK 1,2"}));
+  QCOMPARE(log->lines, QStringList({"CHECKCHANGED 1,2,1", "CHECKCLICKED 1,2,2", "CLICK 1,2"}));
   // A click on the selected button keeps it selected and notifies again.
   log->lines.clear();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, InCell(1, 2, 12));
   QCOMPARE(list->GetCellInfo(1, 2).checked, 1u);
-  QCOMPARE(log->lines,
-           QStringList({"CHECKCHANGED 1,2,1", "CHECKCLICKED 1,2,2", "CLICK 1,2"}));
+  QCOMPARE(log->lines, QStringList({"CHECKCHANGED 1,2,1", "CHECKCLICKED 1,2,2", "CLICK 1,2"}));
 }
 
 void MouseTest::clickBelowTheLastRow() {
@@ -182,8 +178,8 @@ void MouseTest::rightClick() {
 void MouseTest::doubleClickTogglesOnlyOnce() {
   DoubleClick(list->viewport(), Qt::LeftButton, InCell(1, 1, 10));
   QCOMPARE(list->GetCellInfo(1, 1).checked, 1u);
-  QCOMPARE(log->lines, QStringList({"CHECKCHANGED 1,1,1", "CHECKCLICKED 1,1,2", "CLICK 1,1",
-                                    "DBLCLK 1,1"}));
+  QCOMPARE(log->lines,
+           QStringList({"CHECKCHANGED 1,1,1", "CHECKCLICKED 1,1,2", "CLICK 1,1", "DBLCLK 1,1"}));
 }
 
 void MouseTest::doubleClickBelowTheLastRow() {

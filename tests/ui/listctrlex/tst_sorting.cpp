@@ -95,22 +95,35 @@ void SortingTest::compareRows_data() {
   QTest::addColumn<int>("sortType");
   QTest::addColumn<int>("ascending");
   QTest::addColumn<int>("result");
-  QTest::newRow("number: 9 before 10") << "9" << "10" << 1 << 1 << -1;
-  QTest::newRow("number: 1.5 equals 1.9") << "1.5" << "1.9" << 1 << 1 << 0;
-  QTest::newRow("number: -3 before 2") << "-3" << "2" << 1 << 1 << -1;
-  QTest::newRow("number: empty equals 0") << "" << "0" << 1 << 1 << 0;
-  QTest::newRow("number: 5 before abc as text") << "5" << "abc" << 1 << 1 << -1;
-  QTest::newRow("number: 10 after 9 descending") << "10" << "9" << 1 << 0 << -1;
-  QTest::newRow("text: 10 before 9") << "10" << "9" << 0 << 1 << -1;
-  QTest::newRow("text: B before a") << "B" << "a" << 0 << 1 << -1;
-  QTest::newRow("text: prefix first") << "ab" << "abc" << 0 << 1 << -1;
-  QTest::newRow("text: equal") << "x" << "x" << 0 << 1 << 0;
-  QTest::newRow("text: descending") << "a" << "b" << 0 << 0 << 1;
-  QTest::newRow("text: sizes") << "12.5 KB" << "3.14 MB" << 0 << 1 << -1;
+  QTest::newRow("number: 9 before 10") << "9"
+                                       << "10" << 1 << 1 << -1;
+  QTest::newRow("number: 1.5 equals 1.9") << "1.5"
+                                          << "1.9" << 1 << 1 << 0;
+  QTest::newRow("number: -3 before 2") << "-3"
+                                       << "2" << 1 << 1 << -1;
+  QTest::newRow("number: empty equals 0") << ""
+                                          << "0" << 1 << 1 << 0;
+  QTest::newRow("number: 5 before abc as text") << "5"
+                                                << "abc" << 1 << 1 << -1;
+  QTest::newRow("number: 10 after 9 descending") << "10"
+                                                 << "9" << 1 << 0 << -1;
+  QTest::newRow("text: 10 before 9") << "10"
+                                     << "9" << 0 << 1 << -1;
+  QTest::newRow("text: B before a") << "B"
+                                    << "a" << 0 << 1 << -1;
+  QTest::newRow("text: prefix first") << "ab"
+                                      << "abc" << 0 << 1 << -1;
+  QTest::newRow("text: equal") << "x"
+                               << "x" << 0 << 1 << 0;
+  QTest::newRow("text: descending") << "a"
+                                    << "b" << 0 << 0 << 1;
+  QTest::newRow("text: sizes") << "12.5 KB"
+                               << "3.14 MB" << 0 << 1 << -1;
   // Code units, not code points: U+FF21 sorts after a surrogate pair.
-  QTest::newRow("text: code units") << QString::fromUtf16(u"\U0001F600") << QString(QChar(0xFF21))
-                                    << 0 << 1 << -1;
-  QTest::newRow("unknown type counts as text") << "10" << "9" << 7 << 1 << -1;
+  QTest::newRow("text: code units")
+      << QString::fromUtf16(u"\U0001F600") << QString(QChar(0xFF21)) << 0 << 1 << -1;
+  QTest::newRow("unknown type counts as text") << "10"
+                                               << "9" << 7 << 1 << -1;
 }
 
 void SortingTest::compareRows() {
@@ -128,9 +141,7 @@ void SortingTest::compareRows() {
   QCOMPARE(CListCtrlEx::CompareRows(1, 0, reinterpret_cast<qintptr>(&param)), -result);
 }
 
-void SortingTest::compareRowsWithoutParameter() {
-  QCOMPARE(CListCtrlEx::CompareRows(0, 1, 0), 0);
-}
+void SortingTest::compareRowsWithoutParameter() { QCOMPARE(CListCtrlEx::CompareRows(0, 1, 0), 0); }
 
 void SortingTest::numberColumnFlipsAtEveryClick() {
   CListCtrlEx list;
