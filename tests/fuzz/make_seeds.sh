@@ -10,7 +10,7 @@ python3 seedtools/make_seeds.py
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"${CXX:-c++}" -std=c++20 -I ../platform -o "$tmp/pe_seeds" seedtools/pe_seeds.cpp ../platform/PeFixture.cpp
+"${CXX:-c++}" -std=c++20 -I ../update -o "$tmp/pe_seeds" seedtools/pe_seeds.cpp ../update/PeFixture.cpp
 "$tmp/pe_seeds" seeds/peversion
 
 for d in seeds/*/; do

@@ -124,7 +124,7 @@ def hex_listing(path):
 
 
 write("peversion", "hand-7.300.65535.1",
-      hex_listing(os.path.join(tests, "platform", "data", "version-7.300.65535.1.hex")))
+      hex_listing(os.path.join(tests, "update", "data", "version-7.300.65535.1.hex")))
 
 # --- the update version text
 for name, text in [("version-and-address", b"2413|https://www.example.org/download"),
