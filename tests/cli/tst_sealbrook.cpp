@@ -400,9 +400,13 @@ private Q_SLOTS:
         r = Run({"encrypt", "--password-file", "-", d + "/a"}, QByteArray(10000, 'p') + "\n");
         QCOMPARE(r.status, 2);
         QCOMPARE(Entries(d), (QStringList {"a", "pw"}));
-        // Exactly the limit is a password.
+        // Exactly the limit is read whole as a password; encryption then
+        // refuses it for its length in characters, not as a cut line.
         QVERIFY(Write(d + "/pw", QByteArray(4096, 'p') + "\r\n"));
-        QCOMPARE(Run({"encrypt", "-q", "--password-file", d + "/pw", d + "/a"}).status, 0);
+        r = Run({"encrypt", "-q", "--password-file", d + "/pw", d + "/a"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("longer than 128 characters"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("password line"), qPrintable(r.err));
     }
 
     // A password given in a legacy locale's character set is turned into
