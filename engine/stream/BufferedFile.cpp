@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -106,26 +107,28 @@ std::uint32_t BufferedFile::Read(void* destination, std::size_t count, std::size
             continue;
         }
         // The buffer is used up: refill it, unless an error or the end of
-        // the file has already been met. When a whole buffer's worth or more
-        // is still wanted, the same read goes straight to the caller's
-        // memory: the same system calls, one copy less.
+        // the file has already been met. The read is a buffer's worth as
+        // always, but its first bytes go straight to the caller's memory
+        // (all of them when a whole buffer's worth or more is still wanted)
+        // and only the rest into the buffer: the same system calls, one
+        // copy less.
         if (lastError != 0) return lastError;
         if (atEnd != 0) return RESULT_END_OF_FILE;
-        const bool direct = count - delivered >= STREAM_BUFFER_SIZE;
-        std::uint8_t* target = direct ? out + delivered : buffer.get();
+        const std::size_t wanted = std::min(count - delivered, STREAM_BUFFER_SIZE);
+        iovec parts[2] = {{out + delivered, wanted}, {buffer.get(), STREAM_BUFFER_SIZE - wanted}};
         ssize_t got;
         do {
-            got = ::read(handle, target, STREAM_BUFFER_SIZE);
+            got = ::readv(handle, parts, wanted < STREAM_BUFFER_SIZE ? 2 : 1);
         } while (got < 0 && errno == EINTR);
         next = end = 0;
         if (got < 0) {
             lastError = ErrnoValue();
         } else if (got == 0) {
             atEnd = 1;
-        } else if (direct) {
-            delivered += static_cast<std::size_t>(got);
         } else {
-            end = static_cast<std::size_t>(got);
+            const auto n = static_cast<std::size_t>(got);
+            delivered += std::min(n, wanted);
+            if (n > wanted) end = n - wanted;
         }
     }
     return 0;
@@ -145,6 +148,29 @@ std::uint32_t BufferedFile::WriteAll(const std::uint8_t* bytes, std::size_t leng
         }
         if (n == 0) return EIO;  // no progress and no error: do not spin
         written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::uint32_t BufferedFile::WritePendingAnd(const std::uint8_t* bytes, std::size_t length) {
+    iovec parts[2] = {{buffer.get(), end}, {const_cast<std::uint8_t*>(bytes), length}};
+    iovec* part = parts;
+    std::size_t left = end + length;
+    while (left > 0) {
+        const ssize_t n = ::writev(handle, part, static_cast<int>(parts + 2 - part));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrnoValue();
+        }
+        if (n == 0) return EIO;
+        left -= static_cast<std::size_t>(n);
+        for (std::size_t done = static_cast<std::size_t>(n); done > 0;) {
+            const std::size_t step = std::min(done, part->iov_len);
+            part->iov_base = static_cast<std::uint8_t*>(part->iov_base) + step;
+            part->iov_len -= step;
+            done -= step;
+            if (part->iov_len == 0 && part + 1 < parts + 2) ++part;
+        }
     }
     return 0;
 }
@@ -175,6 +201,21 @@ std::uint32_t BufferedFile::Write(const void* source, std::size_t count, std::si
             continue;
         }
         const std::size_t n = std::min(STREAM_BUFFER_SIZE - end, count);
+        if (end > 0 && n == STREAM_BUFFER_SIZE - end) {
+            // The pending bytes and the caller's that complete the buffer
+            // leave in one call, the same write the full buffer would have
+            // been, without copying the caller's bytes first.
+            const std::uint32_t error = WritePendingAnd(in, n);
+            end = 0;
+            in += n;
+            count -= n;
+            accepted += n;
+            if (error != 0) {
+                lastError = error;
+                break;
+            }
+            continue;
+        }
         std::memcpy(buffer.get() + end, in, n);
         end += n;
         in += n;

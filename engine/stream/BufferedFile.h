@@ -88,6 +88,8 @@ private:
     // Writes buffer[0, end) with as many calls as it takes; 0 or errno.
     std::uint32_t WritePending();
     std::uint32_t WriteAll(const std::uint8_t* bytes, std::size_t length);
+    // Writes buffer[0, end) followed by `length` of the caller's bytes.
+    std::uint32_t WritePendingAnd(const std::uint8_t* bytes, std::size_t length);
 
     int handle = INVALID_HANDLE;
     std::uint32_t lastError = 0;

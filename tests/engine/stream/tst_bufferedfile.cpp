@@ -103,8 +103,14 @@ private Q_SLOTS:
         QCOMPARE(f.Read(&byte, 1, got), BufferedFile::RESULT_END_OF_FILE);
         QCOMPARE(got, std::size_t(0));
     }
+    void readsInOddPiecesMatchFile_data() {
+        QTest::addColumn<int>("largest");
+        QTest::newRow("pieces within a buffer") << 70000;
+        QTest::newRow("pieces across buffers") << int(2 * SIZE + 3);
+    }
     void readsInOddPiecesMatchFile() {
-        const Bytes content = Pattern(3 * SIZE + 1234);
+        QFETCH(int, largest);
+        const Bytes content = Pattern(7 * SIZE + 1234);
         WriteFile(Path("pieces"), content);
         BufferedFile f;
         QVERIFY(f.OpenRead(Path("pieces")));
@@ -112,7 +118,7 @@ private Q_SLOTS:
         std::mt19937 random(7);
         std::size_t got = 0;
         while (out.size() < content.size()) {
-            Bytes piece(1 + random() % 70000);
+            Bytes piece(1 + random() % std::uint32_t(largest));
             const std::uint32_t r = f.Read(piece.data(), piece.size(), got);
             out.insert(out.end(), piece.begin(), piece.begin() + long(got));
             if (r != 0) {
@@ -352,22 +358,32 @@ private Q_SLOTS:
         QCOMPARE(f.Close(), std::uint32_t(ENOSPC));
         QVERIFY(!f.IsOpen());
     }
+    void shortWriteIsContinued_data() {
+        QTest::addColumn<int>("pending");  // bytes buffered before the large write
+        QTest::addColumn<int>("limit");
+        QTest::newRow("straight write") << 0 << int(SIZE + 1000);
+        QTest::newRow("cut in the pending bytes") << 100 << 50;
+        QTest::newRow("cut in the caller's bytes") << 100 << 600;
+        QTest::newRow("cut after the first buffer") << 100 << int(SIZE + 1000);
+    }
     void shortWriteIsContinued() {
         // A file size limit makes the kernel write only the bytes up to the
         // limit (a short write) and fail the next call with EFBIG. The stream
-        // must go on after the short write and so meet the error.
-        const std::size_t limit = SIZE + 1000;
+        // must go on after the short write, from the right byte, and so meet
+        // the error.
+        QFETCH(int, pending);
+        QFETCH(int, limit);
         struct rlimit old {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         struct rlimit lowered = old;
-        lowered.rlim_cur = limit;
+        lowered.rlim_cur = static_cast<rlim_t>(limit);
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-        const Bytes content = Pattern(2 * SIZE);
+        const Bytes content = Pattern(3 * SIZE);
         BufferedFile f;
         bool opened = f.OpenWrite(Path("short"));
-        const std::uint32_t first = opened ? f.Write(content.data(), SIZE) : 1;
-        const std::uint32_t second = opened ? f.Write(content.data() + SIZE, SIZE) : 1;
+        const std::uint32_t first = opened ? f.Write(content.data(), std::size_t(pending)) : 1;
+        const std::uint32_t second = opened ? f.Write(content.data() + pending, 2 * SIZE) : 1;
         const std::uint32_t closed = f.Close();
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
