@@ -8,7 +8,7 @@
 //
 // Input: one byte that picks the password and how the chunks before the last
 // one are read (one at a time, or whole runs as the jobs' pipeline reads
-// them), then the container. Format 5 costs 11..20 are lowered to 10, and
+// them), then the container. Format 5 and 6 costs 11..20 are lowered to 10, and
 // only the first few salts met (the seeds') are kept: any other salt is
 // replaced by one of them. So the keys of every (password, salt) come from a
 // cache filled once, and no input after those pays for scrypt; every other
@@ -91,7 +91,7 @@ private:
     // index (0 for anything but format 5).
     std::size_t FixKeyInputs(Bytes& container) {
         if (container.size() < engine::SALT_OFFSET + engine::SALT_SIZE ||
-            container[engine::FORMAT_VERSION_OFFSET] != 0x05)
+            (container[engine::FORMAT_VERSION_OFFSET] != 0x05 && container[engine::FORMAT_VERSION_OFFSET] != 0x06))
             return 0;
         if (container[5] > kCost && container[5] <= 20) container[5] = kCost;
         Salt salt {};
@@ -109,7 +109,7 @@ private:
         return static_cast<std::size_t>(known - salts_.begin());
     }
 
-    // One DecryptionKeys per password and salt: each keeps the format 5 keys
+    // One DecryptionKeys per password and salt: each keeps the keys
     // of the last salt and cost it met, so it derives them once.
     engine::DecryptionKeys& KeysFor(std::size_t password, std::size_t salt) {
         std::unique_ptr<engine::DecryptionKeys>& keys = keys_[{password, salt}];
@@ -131,27 +131,31 @@ private:
         std::uint64_t size = 0;
         FUZZ_CHECK(in.FileSize(size));
         std::uint64_t length = 0;
-        if (const auto c = engine::ContainerReader::CiphertextLength(size, length)) return c;
+        if (const auto c = reader.DataLength(size, length)) return c;
         if (const auto c = reader.StartData()) return c;
 
+        const engine::ChunkLayout layout = reader.Layout();
         std::uint64_t remaining = length;
-        const std::uint64_t fullChunks = length == 0 ? 0 : (length - 1) / engine::CHUNK_SIZE;
+        const std::uint64_t fullChunks = length == 0 ? 0 : (length - 1) / layout.in;
         if (wholeRuns && fullChunks > 0) {
             // As the pipeline: whole chunks in the order the format digests
-            // and decrypts them.
-            Bytes run(static_cast<std::size_t>(fullChunks) * engine::CHUNK_SIZE);
+            // and opens them, failing with the code of the step that failed.
+            const engine::ChunkSteps steps = reader.DataSteps();
+            const std::size_t cipher = steps.Position(engine::ChunkWork::Cipher);
+            const std::size_t digest = steps.Position(engine::ChunkWork::Digest);
+            const bool digests = digest < steps.order.size();
+            Bytes run(static_cast<std::size_t>(fullChunks) * layout.in);
+            Bytes opened(static_cast<std::size_t>(fullChunks) * layout.out);
             std::size_t delivered = 0;
             if (in.Read(run.data(), run.size(), delivered) != 0) return 3025;
-            const bool digestFirst = reader.DataSteps().Position(engine::ChunkWork::Digest) <
-                                     reader.DataSteps().Position(engine::ChunkWork::Cipher);
-            if (digestFirst && !reader.DigestFullChunks(run)) return 1013;
-            if (!reader.DecryptFullChunks(run.data(), run.data(), run.size())) return 1016;
-            if (!digestFirst && !reader.DigestFullChunks(run)) return 1013;
-            plain.insert(plain.end(), run.begin(), run.end());
+            if (digests && digest < cipher && !reader.DigestFullChunks(run)) return steps.order[digest].code;
+            if (!reader.DecryptFullChunks(run.data(), opened.data(), run.size())) return steps.order[cipher].code;
+            if (digests && digest > cipher && !reader.DigestFullChunks(opened)) return steps.order[digest].code;
+            plain.insert(plain.end(), opened.begin(), opened.end());
             remaining -= run.size();
         }
         while (remaining > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, engine::CHUNK_SIZE));
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, layout.in));
             remaining -= n;
             if (const auto c = reader.ReadChunk(in, chunk_.span(), n)) return c;
             std::size_t plainLength = 0;
@@ -166,7 +170,7 @@ private:
     std::vector<Salt> salts_;
     std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<engine::DecryptionKeys>> keys_;
     fuzzsupport::ContainerReference reference_;
-    engine::SecretArray<engine::DECRYPT_BUFFER_SIZE> chunk_;
+    engine::SecretArray<engine::LARGEST_CHUNK_BUFFER> chunk_;
     engine::BufferedFile in_;
     int memory_ = -1;
     std::string path_;
