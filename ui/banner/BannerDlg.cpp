@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "platform/qt/ScreenFit.h"
 #include "ui/banner/BannerPage.h"
 #include "ui/banner/Explorer.h"
 
@@ -50,6 +51,8 @@ void PlaceBanner(QWidget* jobWindow, CBannerDlg* bannerDlg) {
     // Window rectangles, frames included, as the user sees them.
     bannerDlg->resize(BANNER_WIDTH, BANNER_HEIGHT);
     bannerDlg->move(frame.right() + 1 + BANNER_GAP, frame.top());
+    // Beside a window near the screen's edge it would be off the screen.
+    platform::qt::KeepInsideScreen(bannerDlg);
 }
 
 }  // namespace banner
