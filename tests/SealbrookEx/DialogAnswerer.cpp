@@ -5,7 +5,7 @@
 //   SB_ANSWER_PASSWORD  typed into the password field, then OK (unset: the
 //                       dialog is left waiting)
 //   SB_ANSWER_FOLDER    typed into the output-folder field first
-//   SB_ANSWER_EXIT      set: Exit is pressed once the job window shows it
+//   SB_ANSWER_EXIT      set: the job window is told to exit after completing
 #include <cstdio>
 
 #include <QAbstractButton>
@@ -44,11 +44,13 @@ void Answer(QTimer* poll) {
         return;
     }
     if (!qEnvironmentVariableIsSet("SB_ANSWER_EXIT")) return;
+    // "Exit after complete": the window ends the program once the job is
+    // done. (Exit itself shows a moment before the job counts as finished.)
     QWidget* window = VisibleTopLevel("CProcessDlg");
-    auto* exit = window == nullptr ? nullptr : window->findChild<QAbstractButton*>(QStringLiteral("exitButton"));
-    if (exit == nullptr || !exit->isVisible()) return;
+    auto* autoExit = window == nullptr ? nullptr : window->findChild<QAbstractButton*>(QStringLiteral("autoExitCheck"));
+    if (autoExit == nullptr || !autoExit->isVisible()) return;
     poll->stop();
-    exit->click();
+    if (!autoExit->isChecked()) autoExit->click();
 }
 
 void StartAnswering() {

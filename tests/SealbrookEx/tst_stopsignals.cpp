@@ -67,7 +67,7 @@ private Q_SLOTS:
         {
             QFile big(source + "/big");
             QVERIFY(big.open(QIODevice::WriteOnly));
-            QVERIFY(big.resize(qint64(384) << 20));  // sparse: costs no disk to make
+            QVERIFY(big.resize(qint64(256) << 20));  // sparse: costs no disk to make
         }
         QProcess encrypt;
         Start(encrypt, {"-e", source + "/big"}, true);
