@@ -58,8 +58,10 @@ private Q_SLOTS:
     // flagged too, and many alive at once never share bytes.
     void secretArraysStayOutOfCoreDumps() {
         std::vector<engine::SecretArray<16>> ivs(300);  // more than one shared block
-        for (std::size_t i = 0; i < ivs.size(); ++i) {
+        // Reading smaps is slow: a few, from both shared blocks.
+        for (const std::size_t i : {0, 255, 256, 299})
             QVERIFY2(OutOfDumps(ivs[i].data()), FlagsOf(ivs[i].data()).constData());
+        for (std::size_t i = 0; i < ivs.size(); ++i) {
             for (std::size_t b = 0; b < ivs[i].size(); ++b) QCOMPARE(ivs[i][b], std::uint8_t(0));
             std::memset(ivs[i].data(), int(i & 0xFF), ivs[i].size());
         }
