@@ -18,4 +18,13 @@ void* AllocateSecretMemory(std::size_t size);
 // Zeroes, unlocks and frees what AllocateSecretMemory gave.
 void FreeSecretMemory(void* memory, std::size_t size);
 
+// The same protection for secrets of any size without a page each: up to
+// SMALL_SECRET_SIZE bytes share pages of AllocateSecretMemory in slots of
+// that size; larger ones get pages of their own. Zeroed; null when there is
+// no memory (or `size` is 0). Thread-safe.
+inline constexpr std::size_t SMALL_SECRET_SIZE = 64;
+void* AllocateSecret(std::size_t size);
+// Zeroes and releases what AllocateSecret gave, `size` as asked for then.
+void FreeSecret(void* memory, std::size_t size);
+
 }  // namespace platform

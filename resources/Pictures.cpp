@@ -1,21 +1,37 @@
 #include "resources/Pictures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QString>
 
 namespace resources {
 namespace {
 
-// Files are compiled in under ":/sealbrook/pictures/<id>.png" and
-// ":/sealbrook/icons/<id>/<size>.png".
-QString PicturePath(int id) { return QStringLiteral(":/sealbrook/pictures/%1.png").arg(id); }
+// Files are compiled in under ":/sealbrook/pictures/<id>.png" (twice the
+// size: "<id>@2x.png") and ":/sealbrook/icons/<id>/<size>.png".
+QString PicturePath(int id, int scale) {
+    return scale > 1 ? QStringLiteral(":/sealbrook/pictures/%1@%2x.png").arg(id).arg(scale)
+                     : QStringLiteral(":/sealbrook/pictures/%1.png").arg(id);
+}
 
 }  // namespace
 
-QPixmap LoadPicture(int id) {
+int PictureScale(qreal devicePixelRatio) { return devicePixelRatio > 1.0 ? 2 : 1; }
+
+QPixmap LoadPicture(int id, qreal devicePixelRatio) {
     QPixmap pixmap;
-    if (id > 0) pixmap.load(PicturePath(id), "PNG");
+    if (id <= 0) return pixmap;
+    const int scale = PictureScale(devicePixelRatio);
+    if (scale > 1 && pixmap.load(PicturePath(id, scale), "PNG")) {
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    pixmap.load(PicturePath(id, 1), "PNG");
     return pixmap;
+}
+
+QPixmap LoadPicture(int id) {
+    return LoadPicture(id, QGuiApplication::instance() != nullptr ? qApp->devicePixelRatio() : 1.0);
 }
 
 QImage KeyOutTransparentColour(const QImage& image) {
@@ -33,7 +49,9 @@ QImage KeyOutTransparentColour(const QImage& image) {
 QPixmap LoadTransparentPicture(int id) {
     const QPixmap stored = LoadPicture(id);
     if (stored.isNull()) return stored;
-    return QPixmap::fromImage(KeyOutTransparentColour(stored.toImage()));
+    QPixmap keyed = QPixmap::fromImage(KeyOutTransparentColour(stored.toImage()));
+    keyed.setDevicePixelRatio(stored.devicePixelRatio());
+    return keyed;
 }
 
 QIcon LoadIcon(int id) {

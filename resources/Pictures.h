@@ -43,11 +43,19 @@ inline constexpr int TRAY_DECRYPTION = 162;
 }  // namespace icon
 
 // The picture as stored (24-bit, the transparent colour still in it); a
-// null pixmap for an unknown number.
+// null pixmap for an unknown number. Every picture is stored at its size and
+// at twice its size; above a device pixel ratio of 1 the larger one is
+// loaded, with its ratio set, so it is drawn at the same size but sharp.
+// Sizes in window coordinates are the pixmap's deviceIndependentSize().
+// Without a ratio: the application's (the largest of its screens).
 QPixmap LoadPicture(int id);
+QPixmap LoadPicture(int id, qreal devicePixelRatio);
+// The scale of the stored picture loaded for a device pixel ratio (1 or 2).
+int PictureScale(qreal devicePixelRatio);
 
 // The picture with every pixel of exactly TRANSPARENT_COLOUR made fully
-// transparent, ready to be drawn the way the windows draw it.
+// transparent, ready to be drawn the way the windows draw it (at the
+// application's device pixel ratio, as LoadPicture).
 QPixmap LoadTransparentPicture(int id);
 
 // The image with every pixel of exactly TRANSPARENT_COLOUR made fully

@@ -1,36 +1,51 @@
 #pragma once
-// Buffers for secrets (password bytes, salts, IVs, keys, hash values): zero
-// at construction, wiped with OPENSSL_cleanse when wiped explicitly, moved
-// from, reassigned or destroyed, so no path out leaves them in memory.
-#include <array>
+// Buffers for secrets (password bytes, salts, IVs, keys, hash values): kept
+// out of core dumps, zero at construction, wiped with OPENSSL_cleanse when
+// wiped explicitly, moved from, reassigned or destroyed, so no path out
+// leaves them in memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
 
 #include <openssl/crypto.h>
+
+#include "platform/SecretMemory.h"
 
 namespace engine {
 
 template <std::size_t N>
 class SecretArray {
 public:
-    SecretArray() = default;
-    SecretArray(const SecretArray&) = default;
-    SecretArray& operator=(const SecretArray&) = default;
-    ~SecretArray() { Wipe(); }
+    // In memory that core dumps leave out, locked where the limit allows
+    // (small arrays share pages); throws std::bad_alloc without memory.
+    SecretArray() : bytes_(Allocate()) {}
+    SecretArray(const SecretArray& other) : SecretArray() { std::memcpy(bytes_, other.bytes_, N); }
+    SecretArray& operator=(const SecretArray& other) {
+        if (this != &other) std::memcpy(bytes_, other.bytes_, N);
+        return *this;
+    }
+    ~SecretArray() { platform::FreeSecret(bytes_, N); }
 
-    void Wipe() { OPENSSL_cleanse(bytes_.data(), N); }
+    void Wipe() { OPENSSL_cleanse(bytes_, N); }
 
-    std::uint8_t* data() { return bytes_.data(); }
-    const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
     static constexpr std::size_t size() { return N; }
     std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
     std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
-    std::span<std::uint8_t, N> span() { return bytes_; }
-    std::span<const std::uint8_t, N> span() const { return bytes_; }
+    std::span<std::uint8_t, N> span() { return std::span<std::uint8_t, N>(bytes_, N); }
+    std::span<const std::uint8_t, N> span() const { return std::span<const std::uint8_t, N>(bytes_, N); }
 
 private:
-    std::array<std::uint8_t, N> bytes_ {};
+    static std::uint8_t* Allocate() {
+        auto* bytes = static_cast<std::uint8_t*>(platform::AllocateSecret(N));
+        if (bytes == nullptr) throw std::bad_alloc();
+        return bytes;
+    }
+
+    std::uint8_t* bytes_;
 };
 
 using Salt = SecretArray<16>;

@@ -10,6 +10,8 @@
 namespace picturegen {
 namespace {
 
+int gDrawingScale = 1;
+
 bool HasHangul(const QString& text) {
     for (const QChar c : text) {
         const ushort u = c.unicode();
@@ -20,8 +22,11 @@ bool HasHangul(const QString& text) {
 
 }  // namespace
 
+void SetDrawingScale(int scale) { gDrawingScale = scale; }
+
 QImage NewCanvas(int width, int height, const QColor& fill) {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * gDrawingScale, height * gDrawingScale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(gDrawingScale);
     image.fill(fill);
     return image;
 }
@@ -172,6 +177,7 @@ void DrawLogoMark(QPainter& painter, const QRectF& box) {
 
 QImage KeyOutside(const QImage& art, const QPainterPath& shape) {
     QImage coverage(art.size(), QImage::Format_Grayscale8);
+    coverage.setDevicePixelRatio(art.devicePixelRatio());
     coverage.fill(0);
     {
         QPainter painter(&coverage);

@@ -14,7 +14,13 @@
 namespace picturegen {
 
 // An opaque canvas filled with one colour; every picture starts as one.
+// Its size is in picture pixels; it holds the drawing scale's times as many
+// in each direction (its device pixel ratio), so the same drawing code gives
+// the picture for high-density screens.
 QImage NewCanvas(int width, int height, const QColor& fill);
+
+// The scale of the canvases made from now on: 1, or 2 for the "@2x" files.
+void SetDrawingScale(int scale);
 
 // A painter with antialiasing for shapes and text.
 void PreparePainter(QPainter& painter);

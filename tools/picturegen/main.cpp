@@ -1,7 +1,8 @@
 // Draws every picture and icon of the programs and writes them as PNG files:
 //   sb_picturegen --out DIR [--only ID[,ID...]] [--mail-link URL] [--home-page URL]
 //   sb_picturegen --compare DIR [--only ID[,ID...]]
-// Pictures go to DIR/pictures/<id>-<name>.png, icons to
+// Pictures go to DIR/pictures/<id>-<name>.png and, twice the size,
+// <id>-<name>@2x.png; icons to
 // DIR/icons/<id>-<name>/<size>.png. The About picture writes the build's
 // contact addresses; DIR/pictures/153-about.settings records which.
 // With --compare nothing is written: the drawings are compared with the files
@@ -20,6 +21,7 @@
 #include "BuildSettings.h"
 #include "tools/picturegen/Artwork.h"
 #include "tools/picturegen/Checks.h"
+#include "tools/picturegen/Drawing.h"
 
 namespace {
 
@@ -138,14 +140,21 @@ int main(int argc, char** argv) {
     const auto wanted = [&](int id) { return only.isEmpty() || only.contains(id); };
 
     std::vector<std::pair<QString, QImage>> files;
-    for (const PictureOutput& picture : Pictures(mailLink, homePage)) {
-        if (!wanted(picture.id)) continue;
-        const QString name = QStringLiteral("%1-%2").arg(picture.id).arg(QLatin1String(picture.name));
-        const QImage image = picture.draw();
-        CheckSize(name, image, picture.size);
-        if (!picture.keyed) CheckNoKeyColour(name, image);
-        files.emplace_back(out.filePath(QStringLiteral("pictures/%1.png").arg(name)), image);
+    // Each picture at its size and at twice its size for high-density
+    // screens ("@2x", picked by the programs by device pixel ratio).
+    for (const int scale : {1, 2}) {
+        SetDrawingScale(scale);
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        for (const PictureOutput& picture : Pictures(mailLink, homePage)) {
+            if (!wanted(picture.id)) continue;
+            const QString name = QStringLiteral("%1-%2%3").arg(picture.id).arg(QLatin1String(picture.name), suffix);
+            const QImage image = picture.draw();
+            CheckSize(name, image, picture.size * scale);
+            if (!picture.keyed) CheckNoKeyColour(name, image);
+            files.emplace_back(out.filePath(QStringLiteral("pictures/%1.png").arg(name)), image);
+        }
     }
+    SetDrawingScale(1);
     for (const IconOutput& icon : Icons()) {
         if (!wanted(icon.id)) continue;
         const QString folder = QStringLiteral("icons/%1-%2").arg(icon.id).arg(QLatin1String(icon.name));

@@ -1,8 +1,10 @@
 #include "ui/banner/BannerDlg.h"
 
+#include <QScreen>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "platform/qt/ScreenFit.h"
 #include "ui/banner/BannerPage.h"
 #include "ui/banner/Explorer.h"
 
@@ -44,12 +46,23 @@ CBannerDlg* ShowBanner(QWidget* jobWindow) {
     return dlg;
 }
 
+QPoint BannerPosition(const QRect& jobFrame, const QSize& bannerFrame, const QRect& available) {
+    const QRect right(QPoint(jobFrame.right() + 1 + BANNER_GAP, jobFrame.top()), bannerFrame);
+    if (!available.isValid() || available.contains(right)) return right.topLeft();
+    const QRect left(QPoint(jobFrame.left() - BANNER_GAP - bannerFrame.width(), jobFrame.top()), bannerFrame);
+    if (available.contains(left)) return left.topLeft();
+    return platform::qt::FitInside(right, available).topLeft();
+}
+
 void PlaceBanner(QWidget* jobWindow, CBannerDlg* bannerDlg) {
     if (jobWindow == nullptr || bannerDlg == nullptr) return;
     const QRect frame = jobWindow->frameGeometry();
     // Window rectangles, frames included, as the user sees them.
     bannerDlg->resize(BANNER_WIDTH, BANNER_HEIGHT);
-    bannerDlg->move(frame.right() + 1 + BANNER_GAP, frame.top());
+    const QScreen* screen = jobWindow->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    bannerDlg->move(BannerPosition(frame, bannerDlg->frameGeometry().size(), available));
+    platform::qt::KeepInsideScreen(bannerDlg);
 }
 
 }  // namespace banner

@@ -37,7 +37,13 @@ private:
 // Creates the banner owned by the job window, shows it and places it.
 CBannerDlg* ShowBanner(QWidget* jobWindow);
 
-// Moves the banner to the job window's right edge + 5, at its top, 258 x 276.
+// Moves the banner to the job window's right edge + 5, at its top, 258 x 276;
+// see BannerPosition where that is off the screen.
 void PlaceBanner(QWidget* jobWindow, CBannerDlg* bannerDlg);
+
+// Where the banner's frame goes beside the job window's frame: right of it
+// when that lies inside the screen's available area, else left of it, else
+// moved the least into the area (over the window).
+QPoint BannerPosition(const QRect& jobFrame, const QSize& bannerFrame, const QRect& available);
 
 }  // namespace banner

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "BuildSettings.h"
+#include "platform/qt/ScreenFit.h"
 #include "platform/qt/UrlOpener.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/DialogUnits.h"
@@ -24,6 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().topLeft());
     }
+    platform::qt::KeepInsideScreen(this);
 }
 
 void CAboutDlg::paintEvent(QPaintEvent*) {

@@ -23,6 +23,7 @@
 #include "messages/ErrorBox.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
+#include "platform/qt/ScreenFit.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/DialogUnits.h"
 #include "ui/dialogs/SkinButton.h"
@@ -157,8 +158,11 @@ CPasswordDlg::CPasswordDlg(const engine::CommandLine& commandLine, QWidget* pare
     backgroundBitmap = resources::LoadTransparentPicture(korean ? resources::pic::PASSWORD_FACE_KOREAN
                                                                 : resources::pic::PASSWORD_FACE_OTHER);
     if (!backgroundBitmap.isNull()) {
-        backgroundWidth = backgroundBitmap.width();
-        backgroundHeight = backgroundBitmap.height();
+        // In window coordinates: on a high-density screen the picture has
+        // more pixels than that.
+        const QSize size = backgroundBitmap.deviceIndependentSize().toSize();
+        backgroundWidth = size.width();
+        backgroundHeight = size.height();
         setFixedSize(backgroundWidth, backgroundHeight);
     } else {
         setFixedSize(ui::DialogUnitsToPixelsX(224), ui::DialogUnitsToPixelsY(173));
@@ -337,6 +341,7 @@ void CPasswordDlg::paintEvent(QPaintEvent*) {
 
 void CPasswordDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    platform::qt::KeepInsideScreen(this);
     // The program's first window: it must take the keyboard at once, also on
     // a desktop without a window manager to hand it over.
     raise();

@@ -40,11 +40,14 @@ CSkinButton::Frame CSkinButton::currentFrame() const {
 
 QSize CSkinButton::sizeHint() const {
     if (skinBitmap.isNull()) return QPushButton::sizeHint();
-    return QSize(skinBitmap.width() / 4, skinBitmap.height());
+    const QSize strip = skinBitmap.deviceIndependentSize().toSize();
+    return QSize(strip.width() / 4, strip.height());
 }
 
 void CSkinButton::paintEvent(QPaintEvent*) {
     if (skinBitmap.isNull()) return;
+    // In the strip's own pixels (more than the window's on a high-density
+    // screen); drawPixmap scales them back by the strip's ratio.
     const int frameWidth = skinBitmap.width() / 4;  // a remainder is never shown
     if (frameWidth == 0) return;
     QPainter painter(this);

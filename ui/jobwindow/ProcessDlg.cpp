@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/SizeText.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/ScreenFit.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/SkinButton.h"
 #include "ui/listctrlex/ListCtrlEx.h"
@@ -121,6 +122,7 @@ bool CProcessDlg::Create() {
         placed.moveCenter(screen->availableGeometry().center());
         move(placed.topLeft());
     }
+    platform::qt::KeepInsideScreen(this);
 
     OnInitDialog();
     // Error boxes raised during the job stay above this window.

@@ -154,7 +154,7 @@ void CProcessDlg::SetBackgroundBitmapNow(int picture) {
     backgroundInfo = QSize();
     // A picture that fails to load is not drawn.
     backgroundBitmap = resources::LoadTransparentPicture(picture);
-    if (!backgroundBitmap.isNull()) backgroundInfo = backgroundBitmap.size();
+    if (!backgroundBitmap.isNull()) backgroundInfo = backgroundBitmap.deviceIndependentSize().toSize();
     update();
 }
 

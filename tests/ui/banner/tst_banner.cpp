@@ -280,6 +280,28 @@ private Q_SLOTS:
 
     // The banner loads its page, stands 5 pixels right of its owner at the
     // same height, 258 x 276, and its page can raise no dialog.
+    // Beside the job window where the screen has room, on the other side
+    // where only that has, and never off the screen's available area.
+    void bannerPosition_data() {
+        QTest::addColumn<QRect>("job");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        const QRect screen(0, 0, 1400, 1000);
+        QTest::newRow("right") << QRect(100, 120, 658, 522) << screen << QPoint(763, 120);
+        QTest::newRow("right, touching the edge") << QRect(100, 120, 1037, 522) << screen << QPoint(1142, 120);
+        QTest::newRow("left") << QRect(600, 120, 658, 522) << screen << QPoint(337, 120);
+        QTest::newRow("left, touching the edge") << QRect(263, 120, 1037, 522) << screen << QPoint(0, 120);
+        QTest::newRow("neither: over the window") << QRect(100, 120, 1200, 522) << screen << QPoint(1142, 120);
+        QTest::newRow("low on the screen") << QRect(100, 900, 658, 100) << screen << QPoint(763, 724);
+        QTest::newRow("no screen") << QRect(100, 120, 658, 522) << QRect() << QPoint(763, 120);
+    }
+    void bannerPosition() {
+        QFETCH(QRect, job);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, position);
+        QCOMPARE(BannerPosition(job, QSize(258, 276), available), position);
+    }
+
     void bannerLoadsAndStaysSilent() {
         LocalHttpServer server;
         server.setBody("/p12/index.html", "<html><head><title>banner twelve</title></head><body>ad</body></html>");
