@@ -53,10 +53,10 @@ void CProcessDlg::AppendRows(const std::vector<engine::InputRow>& rows) {
 
 namespace {
 
-// The line under the list, left of the check box, that counts the
-// containers left out; made only when there were some.
+// The count of containers left out, in the footer between the picture's
+// caption and the check box; made only when there were some.
 constexpr int IDC_SKIPPED = 1031;
-constexpr QRect SKIPPED_RECT = ui::DialogUnitsToPixels(13, 277, 215, 10);
+constexpr QRect SKIPPED_RECT = ui::DialogUnitsToPixels(158, 277, 75, 10);
 
 }  // namespace
 
