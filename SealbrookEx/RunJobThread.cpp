@@ -6,6 +6,7 @@
 #include "engine/window/CommandLine.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
+#include "engine/jobs/JobInputList.h"
 #include "engine/jobs/JobOptions.h"
 #include "mail/MailEncryptedFiles.h"
 #include "platform/Language.h"
@@ -13,17 +14,29 @@
 
 namespace {
 
+// The job's rows: folders among the inputs replaced, in the window too, by
+// the files below them.
+std::vector<engine::JobInput> ListRows(CProcessDlg& window, const engine::CommandLine& commandLine,
+                                       engine::WalkPurpose purpose) {
+    engine::WalkCounts counts;
+    return engine::ListJobInputs(window, commandLine.Inputs(), {purpose, {}}, counts);
+}
+
 void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const engine::SwitchRow& row,
             engine::JobOptions options) {
     // New containers are written in the current format.
     options.writeFormat = engine::NEW_CONTAINER_FORMAT;
     switch (row.job) {
-    case engine::JobKind::Encrypt: engine::EncryptFiles(window, commandLine.Inputs(), options); return;
+    case engine::JobKind::Encrypt:
+        engine::EncryptFiles(window, ListRows(window, commandLine, engine::WalkPurpose::Encryption), options);
+        return;
     case engine::JobKind::EncryptThenMail:
         options.mailHandOff = [](std::vector<std::string> mailList) { mail::MailEncryptedFiles(std::move(mailList)); };
-        engine::EncryptFiles(window, commandLine.Inputs(), options);
+        engine::EncryptFiles(window, ListRows(window, commandLine, engine::WalkPurpose::Encryption), options);
         return;
-    case engine::JobKind::Decrypt: engine::DecryptFiles(window, commandLine.Inputs(), options); return;
+    case engine::JobKind::Decrypt:
+        engine::DecryptFiles(window, ListRows(window, commandLine, engine::WalkPurpose::Decryption), options);
+        return;
     case engine::JobKind::Mail: mail::MailEncryptedFiles(commandLine); return;
     case engine::JobKind::None: return;
     }

@@ -76,6 +76,9 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
     }
     passwordDlg.handOverPassword([window](std::string_view password) { window->password.Assign(password); });
     window->outputFolder = passwordDlg.chosenOutputPath();
+    // Files found in selected folders: beside their files in the proposed
+    // output folder, in their folders' trees rebuilt under another one.
+    jobOptions_.rebuildFolderTrees = !passwordDlg.outputFolderIsDefault();
 
     // Decided before the window shows and before the worker starts.
     window->bannerEnabled = banner::BannerMayRun() && banner::CheckBannerFlag() ? 1 : 0;

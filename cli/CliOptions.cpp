@@ -76,6 +76,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             o.mail = true;
         } else if (arg == "-q" || arg == "--quiet") {
             o.quiet = true;
+        } else if (Is(arg, "--exclude")) {
+            if (!TakeValue(args, i, "--exclude", value, result.error)) return result;
+            o.excludes.push_back(value);
         } else if (arg == "--legacy-format") {
             o.legacyFormat = true;
         } else {

@@ -18,6 +18,8 @@ struct CliOptions {
     bool quiet = false;
     // encrypt: write legacy containers (they open without the password).
     bool legacyFormat = false;
+    // Shell globs for what the walk of a folder among the files leaves out.
+    std::vector<std::string> excludes;
 };
 
 struct ParseResult {

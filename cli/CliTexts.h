@@ -41,6 +41,9 @@ inline constexpr messages::MessageId PASSWORD_TOO_LONG = 22;
 inline constexpr messages::MessageId PASSWORD_LINE_TOO_LONG = 23;
 inline constexpr messages::MessageId PASSWORD_NOT_IN_LOCALE = 24;
 inline constexpr messages::MessageId LAST = PASSWORD_NOT_IN_LOCALE;  // the highest id in use
+// Folders as inputs.
+inline constexpr messages::MessageId HELP_FOLDERS = 40;
+inline constexpr messages::MessageId SKIPPED_CONTAINERS = 41;
 }  // namespace text
 
 // A catalogue text as one line: line breaks become blanks, trailing ones go.

@@ -15,6 +15,7 @@
 #include "engine/window/PasswordRule.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
+#include "engine/jobs/JobInputList.h"
 #include "engine/jobs/StagedOutput.h"
 #include "mail/MailEncryptedFiles.h"
 #include "platform/Paths.h"
@@ -75,7 +76,10 @@ bool OutputFolderText(const CliOptions& o, std::string& folder) {
         folder = platform::AddTrailingSeparator(*o.outputDir);
         return true;
     }
-    const std::string first = platform::RemoveFileSpec(o.files.front());
+    // A folder given as "Taxes/" lies in the current folder, as "Taxes" does.
+    std::string named = o.files.front();
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    const std::string first = platform::RemoveFileSpec(named);
     folder = first.empty() ? std::string() : platform::AddTrailingSeparator(first);
     return true;
 }
@@ -148,7 +152,7 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
     if (!parsed.error.empty()) return UsageError(parsed.error);
     const CliOptions& o = parsed.options;
     if (o.command == Command::Help) {
-        std::printf("%s\n", CliMessage(text::HELP).c_str());
+        std::printf("%s\n\n%s\n", CliMessage(text::HELP).c_str(), CliMessage(text::HELP_FOLDERS).c_str());
         return EXIT_ALL_COMPLETED;
     }
 
@@ -172,8 +176,18 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
     options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::NEW_CONTAINER_FORMAT;
     options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
     if (o.mail) options.mailHandOff = [](std::vector<std::string> list) { mail::MailEncryptedFiles(std::move(list)); };
-    const engine::JobResult result = o.command == Command::Encrypt ? engine::EncryptFiles(window, o.files, options)
-                                                                   : engine::DecryptFiles(window, o.files, options);
+    // Folders among the files: outputs beside their files, or the trees
+    // rebuilt under the folder given with -o.
+    options.rebuildFolderTrees = o.outputDir.has_value();
+    const engine::WalkRules rules {o.command == Command::Encrypt ? engine::WalkPurpose::Encryption
+                                                                 : engine::WalkPurpose::Decryption,
+                                   o.excludes};
+    engine::WalkCounts counts;
+    const std::vector<engine::JobInput> inputs = engine::ListJobInputs(window, o.files, rules, counts);
+    if (counts.skippedContainers > 0 && !o.quiet)
+        std::fprintf(stderr, "sealbrook: %s\n", CliMessage(text::SKIPPED_CONTAINERS, counts.skippedContainers).c_str());
+    const engine::JobResult result = o.command == Command::Encrypt ? engine::EncryptFiles(window, inputs, options)
+                                                                   : engine::DecryptFiles(window, inputs, options);
     window.jobFinished.Set();
     window.ClearProgressLine();
     messages::SetErrorBoxPresenter(nullptr);

@@ -49,6 +49,7 @@ _sealbrook_generate(sealbrook.desktop.in "${_DATADIR}/applications" FILE)
 # prefix of ~/.local) only when they are.
 _sealbrook_generate(dolphin/sealbrook.desktop.in "${_DATADIR}/kio/servicemenus" PROGRAM)
 _sealbrook_generate(dolphin/sealbrook-containers.desktop.in "${_DATADIR}/kio/servicemenus" PROGRAM)
+_sealbrook_generate(dolphin/sealbrook-mail.desktop.in "${_DATADIR}/kio/servicemenus" PROGRAM)
 # Nemo lists actions by file name: the numbers give the menu's order.
 foreach(_action 1-encrypt 2-encrypt-mail 3-decrypt 4-mail)
   _sealbrook_generate(nemo/sealbrook-${_action}.nemo_action.in "${_DATADIR}/nemo/actions" FILE)

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "messages/ErrorBox.h"
+#include "engine/jobs/StagedOutput.h"
 
 extern char** environ;
 
@@ -95,6 +96,11 @@ std::vector<std::string> MailCommandArguments(const std::vector<std::string>& pa
 
 void MailEncryptedFiles(std::vector<std::string> mailList) { SendFiles(mailList); }
 
-void MailEncryptedFiles(const engine::CommandLine& commandLine) { SendFiles(commandLine.Inputs()); }
+void MailEncryptedFiles(const engine::CommandLine& commandLine) {
+    // Only files are attached: a folder is neither sent nor opened up.
+    std::vector<std::string> files = commandLine.Inputs();
+    std::erase_if(files, [](const std::string& path) { return engine::IsFolder(path); });
+    SendFiles(files);
+}
 
 }  // namespace mail

@@ -27,7 +27,7 @@ inline constexpr std::chrono::milliseconds MAIL_START_WATCH {1500};
 void MailEncryptedFiles(std::vector<std::string> mailList);
 
 // Mails the command line's inputs as they are ("-m"); the switch is never
-// one of them.
+// one of them. Folders among them are left out, never their contents.
 void MailEncryptedFiles(const engine::CommandLine& commandLine);
 
 // The arguments of the mail command for the paths: "--attach PATH" per

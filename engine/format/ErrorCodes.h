@@ -56,6 +56,8 @@ inline constexpr ErrorCode READ_SALT = 3023;
 inline constexpr ErrorCode READ_PASSWORD_CHECK = 3024;
 inline constexpr ErrorCode READ_CIPHERTEXT = 3025;
 inline constexpr ErrorCode READ_DIGEST_BLOCK = 3026;
+// A folder below a selected one that cannot be listed: its files are not known.
+inline constexpr ErrorCode FOLDER_READ = 3060;
 }  // namespace code
 
 }  // namespace engine

@@ -82,6 +82,8 @@ class DecryptionJob final : public FileJob {
 public:
     DecryptionJob(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options)
         : FileJob(DECRYPTION, window, inputs, options) {}
+    DecryptionJob(JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options)
+        : FileJob(DECRYPTION, window, inputs, options) {}
 
 private:
     // Hashed (and, for the newer format, kept as bytes that are wiped with
@@ -139,6 +141,11 @@ private:
 }  // namespace
 
 JobResult DecryptFiles(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options) {
+    DecryptionJob job(window, inputs, options);
+    return job.Run();
+}
+
+JobResult DecryptFiles(JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options) {
     DecryptionJob job(window, inputs, options);
     return job.Run();
 }

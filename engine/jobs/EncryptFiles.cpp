@@ -66,6 +66,8 @@ class EncryptionJob final : public FileJob {
 public:
     EncryptionJob(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options)
         : FileJob(ENCRYPTION, window, inputs, options), keys_(options.writeFormat, options.kdfCost) {}
+    EncryptionJob(JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options)
+        : FileJob(ENCRYPTION, window, inputs, options), keys_(options.writeFormat, options.kdfCost) {}
 
 private:
     // The password hash and salt, shared by the job's containers.
@@ -124,6 +126,11 @@ private:
 }  // namespace
 
 JobResult EncryptFiles(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options) {
+    EncryptionJob job(window, inputs, options);
+    return job.Run();
+}
+
+JobResult EncryptFiles(JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options) {
     EncryptionJob job(window, inputs, options);
     return job.Run();
 }

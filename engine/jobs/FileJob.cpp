@@ -8,6 +8,7 @@
 
 #include "messages/Catalogue.h"
 #include "messages/ErrorBox.h"
+#include "engine/jobs/JobInputList.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/stream/BufferedFile.h"
 #include "platform/Paths.h"
@@ -49,9 +50,24 @@ FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<s
                  const JobOptions& options)
     : kind_(kind),
       window_(window),
+      namedRows_(NamedInputs(inputs)),
+      inputs_(namedRows_),
+      options_(options),
+      progress_(window, kind.progress, static_cast<int>(inputs.size()), options.ticks) {}
+
+FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<JobInput>& inputs,
+                 const JobOptions& options)
+    : kind_(kind),
+      window_(window),
       inputs_(inputs),
       options_(options),
       progress_(window, kind.progress, static_cast<int>(inputs.size()), options.ticks) {}
+
+std::string FileJob::OutputFolderOf(const JobInput& input) const {
+    if (!input.FoundInFolder()) return window_.outputFolder;
+    const std::string base = options_.rebuildFolderTrees ? window_.outputFolder : std::string(input.Root());
+    return base + std::string(input.TreeFolder());
+}
 
 JobResult FileJob::Run() {
     JobResult result;
@@ -72,6 +88,7 @@ JobResult FileJob::Run() {
                 FailOnException(row);
             }
         }
+        outputTree_.Finish();
     }
     window_.ReportJobFinished(kind_.endMessage);
     pipeline_.Release();
@@ -92,20 +109,22 @@ ErrorCode FileJob::SetUp() {
 
 void FileJob::SweepOutputFolders() const {
     std::set<std::string> folders;
-    for (const std::string& input : inputs_) folders.insert(FolderOf(OutputPathFor(window_.outputFolder, input)));
+    for (const JobInput& input : inputs_) folders.insert(FolderOf(OutputOf(input)));
     for (const std::string& folder : folders) SweepStalePartials(folder);
 }
 
 void FileJob::FailOnException(int row) {
     // The row's failure shows the box of message 2000 with the file's name.
-    if (!jobCancelled_) ReportFailure(row, {messages::msg::ALLOCATION_FAILURE, inputs_[static_cast<std::size_t>(row)]});
+    if (!jobCancelled_)
+        ReportFailure(row, {messages::msg::ALLOCATION_FAILURE, inputs_[static_cast<std::size_t>(row)].path});
     jobCancelled_ = true;
     progress_.RefreshCounters();
 }
 
-void FileJob::ProcessFile(int row, const std::string& input) {
+void FileJob::ProcessFile(int row, const JobInput& entry) {
+    const std::string& input = entry.path;
     progress_.StartFile();
-    const std::string output = OutputPathFor(window_.outputFolder, input);
+    const std::string output = OutputOf(entry);
     window_.ReportFileStarted(row);
     // A cancel confirmed while an error box of the file before was open
     // counts from here: the next file is not opened, nor its question asked.
@@ -115,11 +134,32 @@ void FileJob::ProcessFile(int row, const std::string& input) {
         return;
     }
 
+    // Found as a link or a special file, or a folder that could not be
+    // listed: never opened.
+    if (entry.failure != code::NONE) {
+        ReportFailure(row, {entry.failure, input});
+        progress_.RefreshCounters();
+        return;
+    }
+
     BufferedFile in;
-    if (!in.OpenRead(input)) {
+    // A file found in a folder was a regular file when listed: a link put in
+    // its place since is refused, not read through.
+    if (!(entry.FoundInFolder() ? in.OpenReadNoFollow(input) : in.OpenRead(input))) {
         ReportFailure(row, {code::INPUT_OPEN, input});
         progress_.RefreshCounters();
         return;
+    }
+
+    if (entry.FoundInFolder() && options_.rebuildFolderTrees) {
+        const std::string failed =
+            outputTree_.Ensure(window_.outputFolder, std::string(entry.Root()), entry.TreeFolder());
+        if (!failed.empty()) {
+            in.Close();
+            ReportFailure(row, {code::OUTPUT_CREATE, failed});
+            progress_.RefreshCounters();
+            return;
+        }
     }
 
     switch (DecideOutput(window_, progress_, input, output)) {

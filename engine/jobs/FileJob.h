@@ -36,7 +36,9 @@
 #include "engine/format/ErrorCodes.h"
 #include "engine/jobs/ChunkPipeline.h"
 #include "engine/jobs/DataOutcome.h"
+#include "engine/jobs/JobInput.h"
 #include "engine/jobs/JobOptions.h"
+#include "engine/jobs/OutputTree.h"
 #include "engine/progress/JobProgress.h"
 #include "engine/window/JobWindow.h"
 
@@ -83,6 +85,10 @@ protected:
 
     FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,
             const JobOptions& options);
+    // Rows that may hold files found in selected folders: each one's output
+    // goes beside it, or into its tree rebuilt under the output folder
+    // (JobOptions::rebuildFolderTrees); a row with a failure fails as such.
+    FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options);
     ~FileJob() = default;
 
     // The keys from the password; the window's copy is wiped once this has
@@ -111,7 +117,11 @@ private:
     ErrorCode SetUp();
     // The temporary files a dead process left in the job's output folders.
     void SweepOutputFolders() const;
-    void ProcessFile(int row, const std::string& input);
+    void ProcessFile(int row, const JobInput& input);
+    // The output folder text of a row: the window's, the file's own folder,
+    // or the file's tree under the window's.
+    std::string OutputFolderOf(const JobInput& input) const;
+    std::string OutputOf(const JobInput& input) const { return OutputPathFor(OutputFolderOf(input), input.path); }
     // An exception out of a file: shown with message 2000, the file failed,
     // the rest of the job passed over as after a cancel.
     void FailOnException(int row);
@@ -121,8 +131,11 @@ private:
 
     const FileJobKind& kind_;
     JobWindow& window_;
-    const std::vector<std::string>& inputs_;
+    // The named inputs' rows, when the job was given names only.
+    std::vector<JobInput> namedRows_;
+    const std::vector<JobInput>& inputs_;
     const JobOptions& options_;
+    OutputTree outputTree_;
     JobProgress progress_;
     ChunkPipeline pipeline_;
     std::vector<std::string> mailList_;

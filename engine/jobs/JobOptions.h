@@ -33,6 +33,10 @@ struct JobOptions {
     // Set: the decryption job names every legacy container it opens.
     LegacyContainerNotice legacyContainerOpened;
     TickSource ticks = SystemTicks();
+    // Files found in selected folders: false, each output beside its file
+    // (the default output folder); true, the selected folder's tree rebuilt
+    // under the window's output folder ("OUT/Taxes/2025/a.pdf.sbk").
+    bool rebuildFolderTrees = false;
 };
 
 // What became of a job, for callers that need a result (the command-line

@@ -79,6 +79,10 @@ bool BufferedFile::Open(const std::string& path, int flags, unsigned permissions
 
 bool BufferedFile::OpenRead(const std::string& path) { return Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false); }
 
+bool BufferedFile::OpenReadNoFollow(const std::string& path) {
+    return Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0, false);
+}
+
 bool BufferedFile::AdoptWriter(int fd) {
     if (IsOpen() || fd < 0) return false;
     isWriter = 1;

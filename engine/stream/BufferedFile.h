@@ -35,6 +35,8 @@ public:
     // named pipe without a writer would block it for ever. True when
     // `lastError` is 0.
     [[nodiscard]] bool OpenRead(const std::string& path);
+    // OpenRead, refusing a symbolic link at the path.
+    [[nodiscard]] bool OpenReadNoFollow(const std::string& path);
     // Takes over a descriptor open for writing (an unnamed file).
     [[nodiscard]] bool AdoptWriter(int fd);
     // Opens for writing (write-only, close-on-exec); an existing file is

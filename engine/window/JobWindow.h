@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "messages/MessageTable.h"
 #include "engine/jobs/FileError.h"
@@ -42,6 +44,12 @@ struct SkipReport {
     int completedCount = 0;
     int remainingCount = 0;
     TimeParts elapsed;  // the elapsed time of the last refresh, shown again
+};
+
+// A row a job lists after finding files in selected folders.
+struct InputRow {
+    std::string name;                   // the path from the selected folder on, or the file name
+    std::optional<std::uint64_t> size;  // a regular file's size; none for a failing row
 };
 
 // The job window as the worker sees it. The jobs change the window only
@@ -86,6 +94,17 @@ public:
     // The overwrite question (message 29 with the output's file name, caption
     // message 8, Yes/No). True = Yes, overwrite; false = keep the file.
     virtual bool AskOverwrite(const std::string& fileName) = 0;
+
+    // Folders among the inputs: the job replaces the rows the window made of
+    // the named inputs by the rows of its expanded inputs, before its key
+    // set-up. ReplaceRows empties the list; AppendRows adds the next rows in
+    // order (row k is expanded input k), in batches so that a window stays
+    // responsive while a large tree is listed. Nothing by default.
+    virtual void ReplaceRows() {}
+    virtual void AppendRows(const std::vector<InputRow>& rows) { (void)rows; }
+    // How many *.sbk files an encryption left out of the selected folders
+    // (shown once the walk is done, only when some were). Nothing by default.
+    virtual void ReportSkippedContainers(int count) { (void)count; }
 
     // Shared members. The window fills `password` and `outputFolder` before
     // the job starts; the job empties `password` as soon as it has hashed it.

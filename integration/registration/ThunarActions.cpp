@@ -106,36 +106,58 @@ bool OnlyBlanks(const QString& text, qsizetype from, qsizetype to) {
     return true;
 }
 
+// The unique-id suffix of the containers' action's element for folders.
+constexpr char FOLDERS_SUFFIX[] = "-folders";
+
+// One <action> element: `files` offers it on every kind of file, `folders`
+// on folders; `idSuffix` tells a second element of the same action apart.
+QString UcaActionElement(const QString& program, const FileAction& a, const QString& patterns, bool files, bool folders,
+                         const QString& idSuffix) {
+    QString out;
+    out += QStringLiteral("<action>\n");
+    out += QStringLiteral("\t<icon>%1</icon>\n").arg(Escaped(a.icon));
+    out += QStringLiteral("\t<name>%1</name>\n").arg(Escaped(a.nameEnglish));
+    out += QStringLiteral("\t<name xml:lang=\"ko\">%1</name>\n").arg(Escaped(a.nameKorean));
+    out += QStringLiteral("\t<unique-id>sealbrook-%1%2</unique-id>\n").arg(Text(a.id), idSuffix);
+    // Thunar quotes every path it puts in place of %F and runs the line
+    // with /bin/sh; the program path is quoted here.
+    const QString command = QStringLiteral("'%1' %2 %F").arg(program, Text(a.modeSwitch));
+    out += QStringLiteral("\t<command>%1</command>\n").arg(command.toHtmlEscaped());
+    out += QStringLiteral("\t<description>%1</description>\n").arg(Escaped(a.descriptionEnglish));
+    out += QStringLiteral("\t<description xml:lang=\"ko\">%1</description>\n").arg(Escaped(a.descriptionKorean));
+    out += QStringLiteral("\t<patterns>%1</patterns>\n").arg(patterns);
+    if (folders) out += QStringLiteral("\t<directories/>\n");
+    if (files)
+        out +=
+            QStringLiteral("\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n");
+    out += QStringLiteral("</action>\n");
+    return out;
+}
+
 }  // namespace
 
 QString UcaActionElements(const QString& program) {
     Q_ASSERT(!program.contains(QLatin1Char('\'')));
     QString out;
     for (const FileAction& a : FILE_ACTIONS) {
-        out += QStringLiteral("<action>\n");
-        out += QStringLiteral("\t<icon>%1</icon>\n").arg(Escaped(a.icon));
-        out += QStringLiteral("\t<name>%1</name>\n").arg(Escaped(a.nameEnglish));
-        out += QStringLiteral("\t<name xml:lang=\"ko\">%1</name>\n").arg(Escaped(a.nameKorean));
-        out += QStringLiteral("\t<unique-id>sealbrook-%1</unique-id>\n").arg(Text(a.id));
-        // Thunar quotes every path it puts in place of %F and runs the line
-        // with /bin/sh; the program path is quoted here.
-        const QString command = QStringLiteral("'%1' %2 %F").arg(program, Text(a.modeSwitch));
-        out += QStringLiteral("\t<command>%1</command>\n").arg(command.toHtmlEscaped());
-        out += QStringLiteral("\t<description>%1</description>\n").arg(Escaped(a.descriptionEnglish));
-        out += QStringLiteral("\t<description xml:lang=\"ko\">%1</description>\n").arg(Escaped(a.descriptionKorean));
-        out += a.containersOnly ? QStringLiteral("\t<patterns>*.sbk;*.SBK</patterns>\n")
-                                : QStringLiteral("\t<patterns>*</patterns>\n");
-        // Every kind of file, never a folder.
-        out +=
-            QStringLiteral("\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n");
-        out += QStringLiteral("</action>\n");
+        // Thunar offers an action when every selected item matches both its
+        // patterns and its kinds: the containers' action takes folders of
+        // any name in an element of its own.
+        out += UcaActionElement(program, a, a.containersOnly ? QStringLiteral("*.sbk;*.SBK") : QStringLiteral("*"),
+                                true, a.onFolders && !a.containersOnly, QString());
+        if (a.containersOnly && a.onFolders)
+            out += UcaActionElement(program, a, QStringLiteral("*"), false, true, QLatin1String(FOLDERS_SUFFIX));
     }
     return out;
 }
 
 QStringList UcaUniqueIds() {
     QStringList ids;
-    for (const FileAction& a : FILE_ACTIONS) ids << QStringLiteral("sealbrook-") + Text(a.id);
+    for (const FileAction& a : FILE_ACTIONS) {
+        ids << QStringLiteral("sealbrook-") + Text(a.id);
+        if (a.containersOnly && a.onFolders)
+            ids << QStringLiteral("sealbrook-") + Text(a.id) + QLatin1String(FOLDERS_SUFFIX);
+    }
     return ids;
 }
 

@@ -33,6 +33,10 @@ _sealbrook() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
+        --exclude)
+            # A shell pattern of the user's own: nothing to offer.
+            return
+            ;;
     esac
 
     local i options_ended=0
@@ -40,7 +44,7 @@ _sealbrook() {
         [[ ${COMP_WORDS[i]} == -- ]] && options_ended=1
     done
     if ((!options_ended)) && [[ $cur == -* ]]; then
-        local options='-o --output-dir --password-file -y --yes -n --no -q --quiet -h --help'
+        local options='-o --output-dir --password-file --exclude -y --yes -n --no -q --quiet -h --help'
         [[ $command == encrypt ]] && options+=' --mail --legacy-format'
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return

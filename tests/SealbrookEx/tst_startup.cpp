@@ -319,6 +319,36 @@ private Q_SLOTS:
         finishAndExit(w);
     }
 
+    // A folder from the file manager: its files are the rows; with the
+    // proposed output folder each container lands beside its file, with
+    // another one the folder's tree is rebuilt there.
+    void folderBesideThenRebuilt() {
+        QVERIFY(QDir(files.path()).mkpath("FolderTree/inner"));
+        writeFile("FolderTree/top.txt", "top");
+        writeFile("FolderTree/inner/deep.txt", "deep");
+        CProcessDlg* w = start("-e", {"FolderTree"}, "folder secret");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(w->fileList->GetItemCount(), 2);
+        QCOMPARE(CellText(w, 0, 1), QStringLiteral("FolderTree/inner/deep.txt"));
+        QCOMPARE(CellText(w, 1, 1), QStringLiteral("FolderTree/top.txt"));
+        QCOMPARE(w->completeLabel->text(), QString::fromStdString(messages::LoadMessage(4005, 2)));
+        QCOMPARE(folderContents(filePath("FolderTree")), (QStringList {"inner", "top.txt", "top.txt.sbk"}));
+        QCOMPARE(folderContents(filePath("FolderTree/inner")), (QStringList {"deep.txt", "deep.txt.sbk"}));
+        finishAndExit(w);
+
+        QVERIFY(QDir(files.path()).mkdir("folder-restored"));
+        w = start("-d", {"FolderTree"}, "folder secret", filePath("folder-restored") + "/");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(w->fileList->GetItemCount(), 2);
+        QCOMPARE(ReadAll(filePath("folder-restored/FolderTree/top.txt")), QByteArray("top"));
+        QCOMPARE(ReadAll(filePath("folder-restored/FolderTree/inner/deep.txt")), QByteArray("deep"));
+        QCOMPARE(folderContents(filePath("folder-restored/FolderTree")), (QStringList {"inner", "top.txt"}));
+        QVERIFY(errors.texts().empty());
+        finishAndExit(w);
+    }
+
     // An empty file completes whole: its bar at 100 %, the job at 100 %,
     // its estimate a time, both ways.
     void emptyFileEndsAtHundred() {

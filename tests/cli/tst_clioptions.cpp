@@ -136,6 +136,10 @@ private Q_SLOTS:
             QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
             QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
         }
+        for (messages::MessageId id : {text::HELP_FOLDERS, text::SKIPPED_CONTAINERS}) {
+            QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
+            QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
+        }
     }
 };
 

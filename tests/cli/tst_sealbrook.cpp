@@ -86,6 +86,42 @@ private Q_SLOTS:
         QVERIFY(ko.out.simplified().contains(QString::fromUtf8("비밀번호 없이도 열 수 있으며")));
     }
 
+    // A folder stands for the files below it: with -o its tree is rebuilt
+    // there, without it each output lands beside its file; excluded names
+    // and existing containers are left out, the latter counted.
+    void folders() {
+        const QString tree = Folder("folders") + "/Tree";
+        QVERIFY(QDir().mkpath(tree + "/sub/cache"));
+        QVERIFY(QDir().mkpath(tree + "/.git"));
+        QVERIFY(Write(tree + "/a.txt", "alpha"));
+        QVERIFY(Write(tree + "/sub/b.txt", "beta"));
+        QVERIFY(Write(tree + "/sub/cache/c.tmp", "cache"));
+        QVERIFY(Write(tree + "/.git/config", "git"));
+        QVERIFY(Write(tree + "/old.sbk", "not again"));
+        const QString out = Folder("folders-out");
+
+        const Result sealed =
+            Run({"encrypt", "--password-file", pwFile, "-o", out, "--exclude", ".git", "--exclude=*.tmp", tree + "/"});
+        QCOMPARE(sealed.status, 0);
+        QVERIFY2(sealed.err.contains("skipped 1 existing .sbk files"), qPrintable(sealed.err));
+        QCOMPARE(Entries(out), QStringList {"Tree"});
+        QCOMPARE(Entries(out + "/Tree"), (QStringList {"a.txt.sbk", "sub"}));
+        QCOMPARE(Entries(out + "/Tree/sub"), QStringList {"b.txt.sbk"});
+        QCOMPARE(Entries(tree + "/sub"), (QStringList {"b.txt", "cache"}));
+
+        const Result opened = Run({"decrypt", "--password-file", pwFile, "-q", out + "/Tree"});
+        QCOMPARE(opened.status, 0);
+        QCOMPARE(opened.err, QString());
+        QCOMPARE(Read(out + "/Tree/a.txt"), QByteArray("alpha"));
+        QCOMPARE(Read(out + "/Tree/sub/b.txt"), QByteArray("beta"));
+
+        // Without -o: beside the files, also for "Tree/" given first.
+        const Result beside = Run({"encrypt", "--password-file", pwFile, "-q", "--exclude", "*.tmp", tree + "/sub/"});
+        QCOMPARE(beside.status, 0);
+        QCOMPARE(Entries(tree + "/sub"), (QStringList {"b.txt", "b.txt.sbk", "cache"}));
+        QCOMPARE(Entries(tree + "/sub/cache"), QStringList {"c.tmp"});
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -95,6 +131,8 @@ private Q_SLOTS:
                                                << "the output folder does not exist: /no/such/folder";
         QTest::newRow("no terminal, no password file")
             << QStringList {"encrypt", "a"} << "no terminal to ask for the password";
+        QTest::newRow("exclude without a pattern")
+            << QStringList {"encrypt", "a", "--exclude"} << "option --exclude needs a value";
         QTest::newRow("unreadable password file")
             << QStringList {"decrypt", "--password-file", "/no/pw", "a"} << "cannot read the password file: /no/pw";
     }

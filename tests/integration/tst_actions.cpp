@@ -29,7 +29,7 @@ const QList<ExpectedAction> kActions = {
      "Encrypt and mail", QString::fromUtf8("파일 암호화 후 메일 보내기"), "-x"},
     {"sealbrook-containers.desktop", "decrypt", "sealbrook-3-decrypt.nemo_action", "sealbrook-decrypt", "Decrypt",
      QString::fromUtf8("파일 복호화"), "-d"},
-    {"sealbrook.desktop", "mail", "sealbrook-4-mail.nemo_action", "sealbrook-mail", "Mail",
+    {"sealbrook-mail.desktop", "mail", "sealbrook-4-mail.nemo_action", "sealbrook-mail", "Mail",
      QString::fromUtf8("메일 보내기"), "-m"},
 };
 
@@ -107,24 +107,28 @@ private Q_SLOTS:
             QVERIFY2(ok, qPrintable(menu.Value(group, "Exec")));
             QCOMPARE(Launch(argv.first(), argv.mid(1)), Expected(a.modeSwitch));
         }
-        QString e2;
-        QCOMPARE(KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook.desktop"), &e2)
-                     .Value("Desktop Entry", "MimeType"),
-                 QStringLiteral("application/octet-stream;"));
-        const KeyFile containers =
-            KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook-containers.desktop"), &e2);
-        QCOMPARE(containers.Value("Desktop Entry", "MimeType"), QStringLiteral("application/x-sealbrook-container;"));
-        // Every type inherits application/octet-stream: on a container the
-        // general menu stays away, and the containers' menu offers Decrypt
-        // and Mail.
-        QCOMPARE(KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/sealbrook.desktop"), &e2)
-                     .Value("Desktop Entry", "ExcludeServiceTypes"),
-                 QStringLiteral("application/x-sealbrook-container;"));
-        QCOMPARE(containers.Value("Desktop Entry", "Actions"), QStringLiteral("decrypt;mail;"));
-        bool ok = false;
-        const QStringList argv = ExpandDesktopExec(containers.Value("Desktop Action mail", "Exec"), files, uris, &ok);
-        QVERIFY(ok);
-        QCOMPARE(Launch(argv.first(), argv.mid(1)), Expected("-m"));
+        // Encrypt and Decrypt are offered on folders too, Mail on files only;
+        // every type inherits application/octet-stream, so on a container
+        // the general menu stays away and the containers' menu and Mail
+        // remain.
+        struct Menu {
+            const char* file;
+            const char* mimeTypes;
+            const char* excluded;
+            const char* actions;
+        };
+        for (const Menu& m : {Menu {"sealbrook.desktop", "application/octet-stream;inode/directory;",
+                                    "application/x-sealbrook-container;", "encrypt;encrypt-mail;"},
+                              Menu {"sealbrook-containers.desktop",
+                                    "application/x-sealbrook-container;inode/directory;", "", "decrypt;"},
+                              Menu {"sealbrook-mail.desktop", "application/octet-stream;", "", "mail;"}}) {
+            QString e2;
+            const KeyFile menu = KeyFile::Parse(ReadFile(prefix + "/share/kio/servicemenus/" + m.file), &e2);
+            QVERIFY2(e2.isEmpty(), qPrintable(e2));
+            QCOMPARE(menu.Value("Desktop Entry", "MimeType"), QString::fromLatin1(m.mimeTypes));
+            QCOMPARE(menu.Value("Desktop Entry", "ExcludeServiceTypes"), QString::fromLatin1(m.excluded));
+            QCOMPARE(menu.Value("Desktop Entry", "Actions"), QString::fromLatin1(m.actions));
+        }
     }
 
     // Nemo lists the actions by file name: Encrypt, Encrypt and mail,
@@ -151,9 +155,11 @@ private Q_SLOTS:
             QCOMPARE(action.Value("Nemo Action", "Name[ko]"), a.nameKorean);
             QCOMPARE(action.Value("Nemo Action", "Quote"), QStringLiteral("double"));
             QCOMPARE(action.Value("Nemo Action", "Selection"), QStringLiteral("notnone"));
-            const bool containers = a.modeSwitch == QLatin1String("-d");
-            QCOMPARE(action.Value("Nemo Action", "Extensions"),
-                     containers ? QStringLiteral("sbk;") : QStringLiteral("nodirs;"));
+            // "any": files and folders; "dir": folders; "nodirs": files only.
+            const QString extensions = a.modeSwitch == QLatin1String("-d")   ? QStringLiteral("sbk;dir;")
+                                       : a.modeSwitch == QLatin1String("-m") ? QStringLiteral("nodirs;")
+                                                                             : QStringLiteral("any;");
+            QCOMPARE(action.Value("Nemo Action", "Extensions"), extensions);
             QString exec = UnescapeKeyFileString(action.Value("Nemo Action", "Exec"));
             QVERIFY(exec.endsWith(QStringLiteral(" %U")));
             QStringList quoted;
@@ -189,14 +195,23 @@ private Q_SLOTS:
         QXmlStreamReader reader(ReadFile(uca));
         QMap<QString, QString> commands;
         QMap<QString, QStringList> names;
-        QString id, command;
-        QStringList actionNames;
+        QMap<QString, QString> patterns;
+        QMap<QString, QStringList> kinds;  // the empty elements: directories, text-files, ...
+        QString id, command, pattern;
+        QStringList actionNames, actionKinds;
         while (!reader.atEnd()) {
             reader.readNext();
             if (reader.isStartElement() && reader.name() == QLatin1String("action")) {
                 id.clear();
                 command.clear();
+                pattern.clear();
                 actionNames.clear();
+                actionKinds.clear();
+            } else if (reader.isStartElement() && reader.name() == QLatin1String("patterns")) {
+                pattern = reader.readElementText();
+            } else if (reader.isStartElement() &&
+                       (reader.name() == QLatin1String("directories") || reader.name().endsWith(u"-files"))) {
+                actionKinds << reader.name().toString();
             } else if (reader.isStartElement() && reader.name() == QLatin1String("unique-id")) {
                 id = reader.readElementText();
             } else if (reader.isStartElement() && reader.name() == QLatin1String("command")) {
@@ -206,6 +221,8 @@ private Q_SLOTS:
             } else if (reader.isEndElement() && reader.name() == QLatin1String("action")) {
                 commands[id] = command;
                 names[id] = actionNames;
+                patterns[id] = pattern;
+                kinds[id] = actionKinds;
             }
         }
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
@@ -219,6 +236,21 @@ private Q_SLOTS:
             line.replace(QStringLiteral("%F"), quoted.join(' '));
             QCOMPARE(Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}), Expected(a.modeSwitch));
         }
+        // Thunar offers an action when every selected item matches its
+        // patterns and one of its kinds. Encrypt (and mail) take folders as
+        // files; Decrypt takes folders of any name in an element of its own;
+        // Mail never takes a folder.
+        const QStringList fileKinds {"audio-files", "image-files", "other-files", "text-files", "video-files"};
+        QCOMPARE(kinds["sealbrook-encrypt"], QStringList {"directories"} + fileKinds);
+        QCOMPARE(kinds["sealbrook-encrypt-mail"], QStringList {"directories"} + fileKinds);
+        QCOMPARE(kinds["sealbrook-decrypt"], fileKinds);
+        QCOMPARE(patterns["sealbrook-decrypt"], QStringLiteral("*.sbk;*.SBK"));
+        QCOMPARE(kinds["sealbrook-decrypt-folders"], QStringList {"directories"});
+        QCOMPARE(patterns["sealbrook-decrypt-folders"], QStringLiteral("*"));
+        QCOMPARE(commands["sealbrook-decrypt-folders"], commands["sealbrook-decrypt"]);
+        QCOMPARE(names["sealbrook-decrypt-folders"], names["sealbrook-decrypt"]);
+        QCOMPARE(kinds["sealbrook-mail"], fileKinds);
+        QCOMPARE(commands.size(), 5);
     }
 
     // Nautilus hands the selection over in environment variables.

@@ -23,6 +23,7 @@ QStringList ExpectedFiles() {
         "share/mime/packages/sealbrook.xml",
         "share/kio/servicemenus/sealbrook.desktop",
         "share/kio/servicemenus/sealbrook-containers.desktop",
+        "share/kio/servicemenus/sealbrook-mail.desktop",
         "share/nemo/actions/sealbrook-1-encrypt.nemo_action",
         "share/nemo/actions/sealbrook-2-encrypt-mail.nemo_action",
         "share/nemo/actions/sealbrook-3-decrypt.nemo_action",
@@ -79,7 +80,7 @@ private Q_SLOTS:
         for (const char* rel :
              {"bin/sealbrook", "bin/SealbrookEx", "bin/sealbrook-integration", "lib/sealbrook/SealbrookEx",
               "lib/sealbrook/Update", "lib/sealbrook/sealbrook-open", "share/kio/servicemenus/sealbrook.desktop",
-              "share/kio/servicemenus/sealbrook-containers.desktop"})
+              "share/kio/servicemenus/sealbrook-containers.desktop", "share/kio/servicemenus/sealbrook-mail.desktop"})
             QVERIFY2(QFileInfo(prefix + '/' + QLatin1String(rel)).isExecutable(), rel);
         // The file Update reads its version from lies beside it.
         QCOMPARE(QFileInfo(prefix + "/lib/sealbrook/Sealbrook.dll").size(),

@@ -130,7 +130,8 @@ private Q_SLOTS:
         QVERIFY2(installed.exitCode == 0, qPrintable(installed.Describe()));
         QVERIFY(Snapshot(s.home) != before);
         const QString uca = QString::fromUtf8(ReadFile(s.configHome + "/Thunar/uca.xml"));
-        QCOMPARE(uca.count(QStringLiteral("<unique-id>sealbrook-")), 4);
+        // Four actions, Decrypt with a second element for folders.
+        QCOMPARE(uca.count(QStringLiteral("<unique-id>sealbrook-")), 5);
         // The actions the user saw before are still there.
         if (!userUca.isEmpty()) QVERIFY(uca.contains(QStringLiteral("1431031259295058-1")));
         else if (!systemUca.isEmpty()) QVERIFY(uca.contains(QStringLiteral("catfish --path=%f")));

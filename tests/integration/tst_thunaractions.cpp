@@ -54,14 +54,18 @@ class TestThunarActions : public QObject {
 private Q_SLOTS:
     void elementsNameEverySwitchOnce() {
         const QString elements = UcaActionElements(kProgram);
-        for (const char* sw : {"-e", "-x", "-d", "-m"}) {
-            QCOMPARE(
-                CountOf(elements, QStringLiteral("<command>'%1' %2 %F</command>").arg(kProgram, QLatin1String(sw))), 1);
+        // Decrypt has a second element for folders of any name.
+        for (const auto& [sw, count] : {std::pair {"-e", 1}, {"-x", 1}, {"-d", 2}, {"-m", 1}}) {
+            QCOMPARE(CountOf(elements,
+                             QStringLiteral("<command>'%1' %2 %F</command>").arg(kProgram, QLatin1String(sw))),
+                     count);
         }
-        QCOMPARE(CountOf(elements, QStringLiteral("<action>")), 4);
-        QCOMPARE(CountOf(elements, QStringLiteral("<name xml:lang=\"ko\">")), 4);
+        QCOMPARE(CountOf(elements, QStringLiteral("<action>")), 5);
+        QCOMPARE(CountOf(elements, QStringLiteral("<name xml:lang=\"ko\">")), 5);
         QCOMPARE(CountOf(elements, QStringLiteral("<patterns>*.sbk;*.SBK</patterns>")), 1);
-        QVERIFY(!elements.contains(QStringLiteral("<directories/>")));
+        // Encrypt, Encrypt and mail, Decrypt's folder element; never Mail.
+        QCOMPARE(CountOf(elements, QStringLiteral("<directories/>")), 3);
+        QCOMPARE(UcaUniqueIds().size(), 5);
         for (const QString& id : UcaUniqueIds())
             QCOMPARE(CountOf(elements, QStringLiteral("<unique-id>%1</unique-id>").arg(id)), 1);
     }
@@ -83,7 +87,7 @@ private Q_SLOTS:
         const UcaEdit added = AddUcaActions(original, UcaActionElements(kProgram));
         QVERIFY2(added.ok, qPrintable(added.error));
         QCOMPARE(CountOf(added.text, QStringLiteral("<unique-id>sealbrook-")),
-                 CountOf(original, QStringLiteral("<unique-id>sealbrook-")) + 4);
+                 CountOf(original, QStringLiteral("<unique-id>sealbrook-")) + 5);
         QVERIFY(added.text.contains(QStringLiteral("</actions>")));
         QXmlStreamReader check(QString(added.text)
                                    .remove(QChar(0xFEFF))
@@ -107,9 +111,10 @@ private Q_SLOTS:
         QVERIFY(added.ok);
         const UcaEdit removed = RemoveUcaActions(added.text, {QStringLiteral("sealbrook-decrypt")});
         QVERIFY(removed.ok);
-        QCOMPARE(CountOf(removed.text, QStringLiteral("<unique-id>sealbrook-")), 3);
+        QCOMPARE(CountOf(removed.text, QStringLiteral("<unique-id>sealbrook-")), 4);
         QVERIFY(removed.text.contains(QStringLiteral("1431031259295058-1")));
-        QVERIFY(!removed.text.contains(QStringLiteral("sealbrook-decrypt")));
+        QVERIFY(!removed.text.contains(QStringLiteral("<unique-id>sealbrook-decrypt</unique-id>")));
+        QVERIFY(removed.text.contains(QStringLiteral("<unique-id>sealbrook-decrypt-folders</unique-id>")));
     }
 
     // An action of ours inside a comment is text, not an action.

@@ -161,6 +161,22 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.empty());
     }
 
+    // "-m" mails the files named: a folder among them is left out, and
+    // nothing below it is attached.
+    void commandLineFolderIsLeftOut() {
+        RecordingErrorBoxes boxes;
+        const QString folder = dir.filePath("mail-folder");
+        QVERIFY(QDir().mkpath(folder + "/inner"));
+        QFile inner(folder + "/inner/a.sbk");
+        QVERIFY(inner.open(QIODevice::WriteOnly));
+        inner.close();
+        const std::string named = dir.filePath("named.sbk").toStdString();
+        mail::MailEncryptedFiles(engine::CommandLine({"SealbrookEx", "-m", folder.toStdString(), named}));
+        const auto calls = Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0], (QStringList {"--attach", QString::fromStdString(named)}));
+    }
+
     // "-x" after a job of three files: the job's container paths in order.
     void listedFiles() {
         RecordingErrorBoxes boxes;

@@ -36,7 +36,9 @@ std::vector<MessageId> ExpectedIds() {
     for (MessageId i = 3000; i <= 3026; ++i)
         if (i != 3003 && i != 3004 && i != 3009) ids.push_back(i);
     for (MessageId i = 3040; i <= 3042; ++i) ids.push_back(i);
+    ids.push_back(3060);
     for (MessageId i = 4000; i <= 4008; ++i) ids.push_back(i);
+    ids.push_back(4020);
     return ids;
 }
 }  // namespace

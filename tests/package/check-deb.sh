@@ -52,6 +52,7 @@ expected=(
   /usr/share/icons/hicolor/48x48/apps/sealbrook.png
   /usr/share/icons/hicolor/48x48/mimetypes/application-x-sealbrook-container.png
   /usr/share/kio/servicemenus/sealbrook.desktop /usr/share/kio/servicemenus/sealbrook-containers.desktop
+  /usr/share/kio/servicemenus/sealbrook-mail.desktop
   /usr/share/nemo/actions/sealbrook-1-encrypt.nemo_action /usr/share/nemo/actions/sealbrook-2-encrypt-mail.nemo_action
   /usr/share/nemo/actions/sealbrook-3-decrypt.nemo_action /usr/share/nemo/actions/sealbrook-4-mail.nemo_action
   /usr/share/man/man1/sealbrook.1.gz /usr/share/man/man1/SealbrookEx.1.gz

@@ -102,10 +102,10 @@ private Q_SLOTS:
         const QString text = ReadTextFile(kZshCompletion);
         QVERIFY(!text.isEmpty());
         QStringList declared;
-        // '{-o,--output-dir=}'[...]' and '--mail[...]'
+        // '{-o,--output-dir=}'[...]', '--mail[...]' and, repeatable, '*--exclude=[...]'
         for (const auto& m : QRegularExpression(QStringLiteral("\\{([^}]*)\\}'\\[")).globalMatch(text))
             for (QString o : m.captured(1).split(QLatin1Char(','))) declared << o.remove(QLatin1Char('='));
-        for (const auto& m : QRegularExpression(QStringLiteral("'(--?[A-Za-z][\\w-]*)=?\\[")).globalMatch(text))
+        for (const auto& m : QRegularExpression(QStringLiteral("'\\*?(--?[A-Za-z][\\w-]*)=?\\[")).globalMatch(text))
             declared << m.captured(1);
         declared.removeDuplicates();
         declared.sort();

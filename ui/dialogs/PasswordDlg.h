@@ -51,6 +51,8 @@ public:
     // default, these are the input's own bytes, also where they are not
     // valid UTF-8 (which the field's text cannot hold).
     std::string chosenOutputPath() const { return outputPath; }
+    // Whether the accepted folder is the proposed one (the first input's).
+    bool outputFolderIsDefault() const { return outputPath == defaultFolderPath; }
 
     // Replaces the desktop's folder chooser (tests use this).
     void setFolderChooser(FolderChooser chooser);

@@ -215,20 +215,28 @@ void CProcessDlg::FillFileList() {
     const int count = commandLine_.InputCount();
     for (int k = 0; k < count; ++k) {
         const std::string& input = commandLine_.Input(k);
-        const int row = fileList->InsertItem(fileList->GetItemCount(), QString::number(k + 1));
-        // The worker addresses the row by this index, whatever the sorting.
-        fileList->SetItemData(row, k);
-        fileList->SetItemText(row, 1, QString::fromStdString(std::string(platform::FindFileName(input))));
-        fileList->SetItemText(row, 2, InputSizeText(input));
-        fileList->SetItemText(row, 3, QString(QChar(0x221E)));
-        // The bar's record exists before the worker starts, so the worker
-        // only ever changes existing records.
-        fileList->GetCellInfo(row, 4).progressMax = 100;
-        fileList->RedrawCell(row, 4);
-        fileList->GetCellInfo(row, 4).progress = 0;
-        fileList->RedrawCell(row, 4);
-        fileList->SetItemText(row, 5, Message(messages::msg::STATE_WAIT));
+        InsertInputRow(k, QString::fromStdString(std::string(platform::FindFileName(input))), InputSizeText(input));
     }
+    ShowRowCount(count);
+}
+
+void CProcessDlg::InsertInputRow(int input, const QString& name, const QString& sizeText) {
+    const int row = fileList->InsertItem(fileList->GetItemCount(), QString::number(input + 1));
+    // The worker addresses the row by this index, whatever the sorting.
+    fileList->SetItemData(row, input);
+    fileList->SetItemText(row, 1, name);
+    fileList->SetItemText(row, 2, sizeText);
+    fileList->SetItemText(row, 3, QString(QChar(0x221E)));
+    // The bar's record exists before the worker starts, so the worker
+    // only ever changes existing records.
+    fileList->GetCellInfo(row, 4).progressMax = 100;
+    fileList->RedrawCell(row, 4);
+    fileList->GetCellInfo(row, 4).progress = 0;
+    fileList->RedrawCell(row, 4);
+    fileList->SetItemText(row, 5, Message(messages::msg::STATE_WAIT));
+}
+
+void CProcessDlg::ShowRowCount(int count) {
     totalLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_TOTAL, count)));
     completeLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_COMPLETE, 0)));
     remainLabel->SetWindowText(QString::fromStdString(messages::LoadMessage(messages::msg::COUNT_REMAIN, count)));

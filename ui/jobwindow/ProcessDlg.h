@@ -65,6 +65,10 @@ public:
     void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
+    // Rows of files found in selected folders (ProcessDlgRows.cpp).
+    void ReplaceRows() override;
+    void AppendRows(const std::vector<engine::InputRow>& rows) override;
+    void ReportSkippedContainers(int count) override;
     // The worker's last change before it sets jobFinished: Exit replaces
     // Cancel. Callable from any thread.
     void ShowExitButton();
@@ -145,6 +149,11 @@ private:
     void CreateFonts();
     void InitListColumns();
     void FillFileList();
+    // Row `input` at the end of the list: its number, name, size, an
+    // unknown estimate, an empty bar and "Wait".
+    void InsertInputRow(int input, const QString& name, const QString& sizeText);
+    // The total and remain counters for `count` rows none of which has started.
+    void ShowRowCount(int count);
     void InitToolTips();
     void ReadAutoExitSetting();
     void ApplyColours();

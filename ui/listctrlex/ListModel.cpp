@@ -110,6 +110,21 @@ int ListModel::insertRowAt(int index, const QString& text) {
   return index;
 }
 
+int ListModel::appendRows(const std::vector<QStringList>& texts, const std::vector<qintptr>& data) {
+  const int first = rowCount();
+  if (texts.empty()) return first;
+  beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    Row row;
+    row.texts = texts[k].mid(0, static_cast<qsizetype>(columns_.size()));
+    row.texts.resize(static_cast<qsizetype>(columns_.size()));
+    row.data = k < data.size() ? data[k] : 0;
+    rows_.push_back(std::move(row));
+  }
+  endInsertRows();
+  return first;
+}
+
 bool ListModel::removeRowAt(int index) {
   if (index < 0 || index >= rowCount()) return false;
   beginRemoveRows({}, index, index);

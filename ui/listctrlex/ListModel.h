@@ -32,6 +32,10 @@ class ListModel : public QAbstractTableModel {
   // Inserts a row at index (clamped to the row count) with the text of
   // column 0; returns its index.
   int insertRowAt(int index, const QString& text);
+  // Appends rows, each with its cell texts (missing ones empty) and datum,
+  // in one insertion: a view lays itself out once for the lot, not once
+  // per row. Returns the index of the first.
+  int appendRows(const std::vector<QStringList>& texts, const std::vector<qintptr>& data);
   bool removeRowAt(int index);
   void removeAllRows();
 

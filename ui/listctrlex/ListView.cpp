@@ -118,6 +118,11 @@ int ListView::InsertItem(int row, const QString& text) {
   return model_->insertRowAt(row, text);
 }
 
+int ListView::AppendItems(const std::vector<QStringList>& texts, const std::vector<qintptr>& data) {
+  if (model_->columnCount() == 0) return -1;
+  return model_->appendRows(texts, data);
+}
+
 bool ListView::DeleteItem(int row) { return model_->removeRowAt(row); }
 
 bool ListView::DeleteAllItems() {

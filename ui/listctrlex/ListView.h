@@ -57,6 +57,9 @@ class ListView : public QTreeView {
   // Rows. InsertItem returns the new row's index (an index past the end
   // appends), -1 for a negative index or a list without columns.
   int InsertItem(int row, const QString& text);
+  // Appends rows with all their cell texts and data at once; returns the
+  // first new row's index.
+  int AppendItems(const std::vector<QStringList>& texts, const std::vector<qintptr>& data);
   bool DeleteItem(int row);
   bool DeleteAllItems();
   int GetItemCount() const;

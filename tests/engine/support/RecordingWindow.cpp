@@ -90,4 +90,21 @@ void RecordingErrorBoxes::ShowErrorBox(const std::string& caption, const std::st
     texts.push_back(text);
 }
 
+void RecordingWindow::ReplaceRows() {
+    rows.clear();
+    rowBatches.clear();
+    ++rowReplacements;
+    events.push_back("replace rows");
+}
+
+void RecordingWindow::AppendRows(const std::vector<engine::InputRow>& batch) {
+    rows.insert(rows.end(), batch.begin(), batch.end());
+    rowBatches.push_back(batch.size());
+}
+
+void RecordingWindow::ReportSkippedContainers(int count) {
+    skippedContainers = count;
+    events.push_back("skipped containers " + std::to_string(count));
+}
+
 }  // namespace testsupport

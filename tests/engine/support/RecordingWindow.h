@@ -35,6 +35,9 @@ public:
     void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
+    void ReplaceRows() override;
+    void AppendRows(const std::vector<engine::InputRow>& rows) override;
+    void ReportSkippedContainers(int count) override;
 
     // One line per operation, e.g. "started 0", "progress 0 100 100",
     // "skipped 1 50", "completed 0", "failed 1 3000", "counters 1 2 0",
@@ -51,6 +54,11 @@ public:
     std::map<int, std::string> rowState;  // "Processing", "Complete", "Failure"
     std::map<int, std::uint32_t> rowProgress;
     std::string trayTip;
+    // The rows a job listed after ReplaceRows, and the size of each batch.
+    std::vector<engine::InputRow> rows;
+    std::vector<std::size_t> rowBatches;
+    int rowReplacements = 0;
+    int skippedContainers = -1;  // -1: never reported
     int background = 0;
 
     std::function<bool(const std::string& fileName)> overwriteAnswer;
