@@ -43,6 +43,15 @@ unsigned InputMode(const BufferedFile& in) {
     return static_cast<unsigned>(info.st_mode);
 }
 
+// Whether the path still names the file that was opened: an input replaced
+// in place must not take the place of another file moved there meanwhile.
+bool PathNamesOpenFile(const std::string& path, const BufferedFile& in) {
+    struct stat opened {
+    }, named {};
+    return ::fstat(in.Descriptor(), &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,
@@ -91,6 +100,7 @@ ErrorCode FileJob::SetUp() {
 }
 
 void FileJob::SweepOutputFolders() const {
+    if (kind_.output == OutputPlace::None) return;
     std::set<std::string> folders;
     for (const std::string& input : inputs_) folders.insert(FolderOf(OutputPathFor(window_.outputFolder, input)));
     for (const std::string& folder : folders) SweepStalePartials(folder);
@@ -105,7 +115,9 @@ void FileJob::FailOnException(int row) {
 
 void FileJob::ProcessFile(int row, const std::string& input) {
     progress_.StartFile();
-    const std::string output = OutputPathFor(window_.outputFolder, input);
+    const bool writes = kind_.output != OutputPlace::None;
+    // A job without output names the input where a step would name it.
+    const std::string output = writes ? OutputPathFor(window_.outputFolder, input) : input;
     window_.ReportFileStarted(row);
     // A cancel confirmed while an error box of the file before was open
     // counts from here: the next file is not opened, nor its question asked.
@@ -122,7 +134,11 @@ void FileJob::ProcessFile(int row, const std::string& input) {
         return;
     }
 
-    switch (DecideOutput(window_, progress_, input, output)) {
+    // An input replaced in place raises no question: replacing it is the job.
+    const OutputDecision decision = kind_.output == OutputPlace::BesideInput
+                                        ? DecideOutput(window_, progress_, input, output)
+                                        : OutputDecision::Write;
+    switch (decision) {
     case OutputDecision::Keep:
         in.Close();
         progress_.DeclineOverwrite(row, input);
@@ -138,21 +154,26 @@ void FileJob::ProcessFile(int row, const std::string& input) {
 
     BufferedFile out;
     StagedOutput staged;
-    if (!staged.Create(output, out)) {
+    if (writes && !staged.Create(output, out)) {
         in.Close();
         ReportFailure(row, {code::OUTPUT_CREATE, output});
         progress_.RefreshCounters();
         return;
     }
+    if (kind_.output == OutputPlace::ReplacesInput) staged.KeepTimesOf(in.Descriptor());
 
     DataOutcome outcome = TransformFile({row, input, output, in, out});
     // Read to its end, the input must end where it did when it was opened:
     // a file that grew or shrank meanwhile was not read whole.
     if (outcome.kind == DataOutcome::Completed && !in.EndsWhereItDidAtOpening())
         outcome = DataOutcome::Fail(kind_.readFailure, input);
-    if (outcome.kind == DataOutcome::Completed && !staged.Commit(out, InputMode(in)))
+    if (outcome.kind == DataOutcome::Completed && kind_.output == OutputPlace::ReplacesInput &&
+        !PathNamesOpenFile(output, in))
+        outcome = DataOutcome::Fail(kind_.readFailure, input);
+    if (outcome.kind == DataOutcome::Completed && writes && !staged.Commit(out, InputMode(in)))
         outcome = DataOutcome::Fail(kind_.commitFailure, output);
     switch (outcome.kind) {
+    case DataOutcome::Kept:
     case DataOutcome::Completed:
         window_.ReportFileCompleted(row);
         progress_.CountCompleted();
