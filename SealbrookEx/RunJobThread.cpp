@@ -3,6 +3,8 @@
 #include <QThread>
 #include <exception>
 
+#include "SealbrookEx/LegacyUpgradeOffer.h"
+
 #include "engine/window/CommandLine.h"
 #include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
@@ -23,7 +25,7 @@ void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const e
         options.mailHandOff = [](std::vector<std::string> mailList) { mail::MailEncryptedFiles(std::move(mailList)); };
         engine::EncryptFiles(window, commandLine.Inputs(), options);
         return;
-    case engine::JobKind::Decrypt: engine::DecryptFiles(window, commandLine.Inputs(), options); return;
+    case engine::JobKind::Decrypt: DecryptAndOfferUpgrade(window, commandLine.Inputs(), options); return;
     case engine::JobKind::Mail: mail::MailEncryptedFiles(commandLine); return;
     case engine::JobKind::None: return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "messages/MessageTable.h"
 #include "engine/jobs/FileError.h"
@@ -86,6 +87,17 @@ public:
     // The overwrite question (message 29 with the output's file name, caption
     // message 8, Yes/No). True = Yes, overwrite; false = keep the file.
     virtual bool AskOverwrite(const std::string& fileName) = 0;
+    // Asked once at the end of a decryption job that opened `count` legacy
+    // containers (message 4010 with the count, caption 4011, Yes/No): True =
+    // re-encrypt them now in the current format. No by default.
+    virtual bool AskUpgradeLegacy(int count) {
+        (void)count;
+        return false;
+    }
+    // A second job follows on the same window: its rows become `inputs`
+    // (row k is input k), waiting, with the counters at their start.
+    // Nothing by default.
+    virtual void StartFollowUpJob(const std::vector<std::string>& inputs) { (void)inputs; }
 
     // Shared members. The window fills `password` and `outputFolder` before
     // the job starts; the job empties `password` as soon as it has hashed it.

@@ -209,10 +209,12 @@ void CProcessDlg::InitListColumns() {
         fileList->InsertColumnEx(index++, Message(column.heading), column.width, column.kind, column.sort);
 }
 
-void CProcessDlg::FillFileList() {
-    const int count = commandLine_.InputCount();
+void CProcessDlg::FillFileList() { FillRows(commandLine_.Inputs()); }
+
+void CProcessDlg::FillRows(const std::vector<std::string>& inputs) {
+    const int count = static_cast<int>(inputs.size());
     for (int k = 0; k < count; ++k) {
-        const std::string& input = commandLine_.Input(k);
+        const std::string& input = inputs[static_cast<std::size_t>(k)];
         const int row = fileList->InsertItem(fileList->GetItemCount(), QString::number(k + 1));
         // The worker addresses the row by this index, whatever the sorting.
         fileList->SetItemData(row, k);

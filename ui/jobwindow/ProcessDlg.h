@@ -65,6 +65,8 @@ public:
     void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
+    bool AskUpgradeLegacy(int count) override;
+    void StartFollowUpJob(const std::vector<std::string>& inputs) override;
     // The worker's last change before it sets jobFinished: Exit replaces
     // Cancel. Callable from any thread.
     void ShowExitButton();
@@ -145,6 +147,8 @@ private:
     void CreateFonts();
     void InitListColumns();
     void FillFileList();
+    // One waiting row per input, row k for input k, and the counters.
+    void FillRows(const std::vector<std::string>& inputs);
     void InitToolTips();
     void ReadAutoExitSetting();
     void ApplyColours();
