@@ -3,8 +3,9 @@
 #include <QThread>
 #include <exception>
 
+#include "SealbrookEx/LegacyUpgradeOffer.h"
+
 #include "engine/window/CommandLine.h"
-#include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/EncryptFiles.h"
 #include "engine/jobs/JobInputList.h"
 #include "engine/jobs/JobOptions.h"
@@ -35,7 +36,7 @@ void RunJob(CProcessDlg& window, const engine::CommandLine& commandLine, const e
         engine::EncryptFiles(window, ListRows(window, commandLine, engine::WalkPurpose::Encryption), options);
         return;
     case engine::JobKind::Decrypt:
-        engine::DecryptFiles(window, ListRows(window, commandLine, engine::WalkPurpose::Decryption), options);
+        DecryptAndOfferUpgrade(window, ListRows(window, commandLine, engine::WalkPurpose::Decryption), options);
         return;
     case engine::JobKind::Mail: mail::MailEncryptedFiles(commandLine); return;
     case engine::JobKind::None: return;

@@ -37,12 +37,25 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         if (a == "--") break;
         if (a == "-h" || a == "--help") return result;
     }
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--version") {
+            o.command = Command::Version;
+            return result;
+        }
+    }
 
     const std::string& command = args[0];
     if (command == "encrypt") {
         o.command = Command::Encrypt;
     } else if (command == "decrypt") {
         o.command = Command::Decrypt;
+    } else if (command == "upgrade") {
+        o.command = Command::Upgrade;
+    } else if (command == "verify") {
+        o.command = Command::Verify;
+    } else if (command == "info") {
+        o.command = Command::Info;
     } else if (command == "help") {
         return result;
     } else {
@@ -81,13 +94,27 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             o.excludes.push_back(value);
         } else if (arg == "--legacy-format") {
             o.legacyFormat = true;
+        } else if (arg == "--json") {
+            o.json = true;
         } else {
             result.error = CliMessage(text::UNKNOWN_OPTION, arg);
             return result;
         }
     }
 
-    if (yes && no) {
+    // The commands that check or replace containers in place have no output
+    // to name or keep; info reads no password.
+    const bool inPlace = o.command == Command::Upgrade || o.command == Command::Verify || o.command == Command::Info;
+    const char* misplaced = inPlace && o.outputDir                         ? "--output-dir"
+                            : inPlace && yes                               ? "--yes"
+                            : inPlace && no                                ? "--no"
+                            : inPlace && !o.excludes.empty()               ? "--exclude"
+                            : o.command == Command::Info && o.passwordFile ? "--password-file"
+                            : o.command != Command::Info && o.json         ? "--json"
+                                                                           : nullptr;
+    if (misplaced != nullptr) {
+        result.error = CliMessage(text::OPTION_NOT_FOR, misplaced, command);
+    } else if (yes && no) {
         result.error = CliMessage(text::YES_AND_NO);
     } else if (o.mail && o.command != Command::Encrypt) {
         result.error = CliMessage(text::MAIL_ONLY_ENCRYPT);

@@ -5,7 +5,7 @@
 
 namespace cli {
 
-enum class Command { Encrypt, Decrypt, Help };
+enum class Command { Encrypt, Decrypt, Help, Upgrade, Verify, Info, Version };
 enum class OverwritePolicy { Ask, Yes, No };
 
 struct CliOptions {
@@ -20,6 +20,8 @@ struct CliOptions {
     bool legacyFormat = false;
     // Shell globs for what the walk of a folder among the files leaves out.
     std::vector<std::string> excludes;
+    // info: one JSON object a line.
+    bool json = false;
 };
 
 struct ParseResult {
@@ -28,7 +30,8 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program name. "--help" anywhere, or no
-// arguments at all, asks for the help text. "--" ends the options.
+// arguments at all, asks for the help text; "--version" before "--", the
+// version. "--" ends the options.
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
 }  // namespace cli

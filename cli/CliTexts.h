@@ -40,10 +40,19 @@ inline constexpr messages::MessageId LEGACY_CONTAINER = 21;
 inline constexpr messages::MessageId PASSWORD_TOO_LONG = 22;
 inline constexpr messages::MessageId PASSWORD_LINE_TOO_LONG = 23;
 inline constexpr messages::MessageId PASSWORD_NOT_IN_LOCALE = 24;
-inline constexpr messages::MessageId LAST = PASSWORD_NOT_IN_LOCALE;  // the highest id in use
+inline constexpr messages::MessageId ALREADY_CURRENT = 30;
+inline constexpr messages::MessageId VERIFY_SUMMARY = 31;
+inline constexpr messages::MessageId UPGRADE_SUMMARY = 32;
+inline constexpr messages::MessageId INFO_KEYED = 33;
+inline constexpr messages::MessageId INFO_LEGACY = 34;
+inline constexpr messages::MessageId SIZE_RANGE = 35;
+inline constexpr messages::MessageId LEGACY_EXPOSED = 36;
+inline constexpr messages::MessageId LEGACY_WRITTEN = 37;
+inline constexpr messages::MessageId OPTION_NOT_FOR = 38;
 // Folders as inputs.
 inline constexpr messages::MessageId HELP_FOLDERS = 40;
 inline constexpr messages::MessageId SKIPPED_CONTAINERS = 41;
+inline constexpr messages::MessageId LAST = SKIPPED_CONTAINERS;  // the highest id in use
 }  // namespace text
 
 // A catalogue text as one line: line breaks become blanks, trailing ones go.

@@ -10,6 +10,7 @@
 #include "messages/ErrorBox.h"
 #include "cli/CliOptions.h"
 #include "cli/CliTexts.h"
+#include "cli/InfoCommand.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalWindow.h"
 #include "engine/window/PasswordRule.h"
@@ -17,6 +18,9 @@
 #include "engine/jobs/EncryptFiles.h"
 #include "engine/jobs/JobInputList.h"
 #include "engine/jobs/StagedOutput.h"
+#include "engine/jobs/UpgradeFiles.h"
+#include "engine/jobs/VerifyFiles.h"
+#include "BuildSettings.h"
 #include "mail/MailEncryptedFiles.h"
 #include "platform/Paths.h"
 
@@ -137,12 +141,66 @@ PasswordOutcome GetPassword(const CliOptions& o, Terminal* terminal, engine::Sec
         status = Failure(OneLine(messages::LoadMessage(PASSWORD_EMPTY)));
         return PasswordOutcome::Failed;
     }
-    // Decryption takes any length: containers made before the rule open.
-    if (o.command == Command::Encrypt && !engine::PasswordFitsForEncryption(password.View())) {
+    // Decryption takes any length: containers made before the rule open. An
+    // upgrade writes new containers, which the desktop program must open.
+    if ((o.command == Command::Encrypt || o.command == Command::Upgrade) &&
+        !engine::PasswordFitsForEncryption(password.View())) {
         status = Failure(CliMessage(text::PASSWORD_TOO_LONG, static_cast<int>(engine::PASSWORD_MAX_CHARACTERS)));
         return PasswordOutcome::Failed;
     }
     return PasswordOutcome::Ok;
+}
+
+engine::JobResult RunJob(const CliOptions& o, TerminalWindow& window, engine::JobOptions& options,
+                         int& alreadyCurrent) {
+    switch (o.command) {
+    case Command::Upgrade:
+        options.containerAlreadyCurrent = [&window, &alreadyCurrent](const std::string& path) {
+            ++alreadyCurrent;
+            window.ClearProgressLine();
+            std::printf("%s\n", CliMessage(text::ALREADY_CURRENT, PrintablePath(path)).c_str());
+            std::fflush(stdout);
+        };
+        return engine::UpgradeFiles(window, o.files, options);
+    case Command::Verify: return engine::VerifyFiles(window, o.files, options);
+    default: break;
+    }
+    // Folders among the files: outputs beside their files, or the trees
+    // rebuilt under the folder given with -o.
+    options.rebuildFolderTrees = o.outputDir.has_value();
+    const engine::WalkRules rules {o.command == Command::Encrypt ? engine::WalkPurpose::Encryption
+                                                                 : engine::WalkPurpose::Decryption,
+                                   o.excludes};
+    engine::WalkCounts counts;
+    const std::vector<engine::JobInput> inputs = engine::ListJobInputs(window, o.files, rules, counts);
+    if (counts.skippedContainers > 0 && !o.quiet)
+        std::fprintf(stderr, "sealbrook: %s\n", CliMessage(text::SKIPPED_CONTAINERS, counts.skippedContainers).c_str());
+    if (o.command == Command::Decrypt) return engine::DecryptFiles(window, inputs, options);
+    // Each old-format container written is named as it takes its place.
+    if (options.writeFormat == engine::FormatVersion::Legacy) {
+        window.fileCompleted = [&window, &inputs, &options](int row) {
+            const engine::JobInput& input = inputs[std::size_t(row)];
+            const std::string path = engine::ContainerPathFor(
+                engine::OutputFolderFor(input, window.outputFolder, options.rebuildFolderTrees), input.path);
+            window.ClearProgressLine();
+            std::fprintf(stderr, "%s\n", CliMessage(text::LEGACY_WRITTEN, PrintablePath(path)).c_str());
+        };
+    }
+    const engine::JobResult result = engine::EncryptFiles(window, inputs, options);
+    window.fileCompleted = nullptr;  // it names this function's rows
+    return result;
+}
+
+// The summary line of the commands that report one, on standard output.
+void PrintSummary(const CliOptions& o, const engine::JobResult& result, int alreadyCurrent) {
+    if (o.command == Command::Verify) {
+        std::printf("%s\n", CliMessage(text::VERIFY_SUMMARY, result.completed, result.fileCount).c_str());
+    } else if (o.command == Command::Upgrade) {
+        std::printf("%s\n",
+                    CliMessage(text::UPGRADE_SUMMARY, result.completed - alreadyCurrent, alreadyCurrent, result.failed)
+                        .c_str());
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -155,6 +213,11 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
         std::printf("%s\n\n%s\n", CliMessage(text::HELP).c_str(), CliMessage(text::HELP_FOLDERS).c_str());
         return EXIT_ALL_COMPLETED;
     }
+    if (o.command == Command::Version) {
+        std::printf("sealbrook %s\n", BuildSettings::projectVersion);
+        return EXIT_ALL_COMPLETED;
+    }
+    if (o.command == Command::Info) return RunInfo(o.files, o.json);
 
     std::string folder;
     if (!OutputFolderText(o, folder))
@@ -176,18 +239,8 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
     options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::NEW_CONTAINER_FORMAT;
     options.legacyContainerOpened = [&window](const std::string& path) { window.WarnLegacyContainer(path); };
     if (o.mail) options.mailHandOff = [](std::vector<std::string> list) { mail::MailEncryptedFiles(std::move(list)); };
-    // Folders among the files: outputs beside their files, or the trees
-    // rebuilt under the folder given with -o.
-    options.rebuildFolderTrees = o.outputDir.has_value();
-    const engine::WalkRules rules {o.command == Command::Encrypt ? engine::WalkPurpose::Encryption
-                                                                 : engine::WalkPurpose::Decryption,
-                                   o.excludes};
-    engine::WalkCounts counts;
-    const std::vector<engine::JobInput> inputs = engine::ListJobInputs(window, o.files, rules, counts);
-    if (counts.skippedContainers > 0 && !o.quiet)
-        std::fprintf(stderr, "sealbrook: %s\n", CliMessage(text::SKIPPED_CONTAINERS, counts.skippedContainers).c_str());
-    const engine::JobResult result = o.command == Command::Encrypt ? engine::EncryptFiles(window, inputs, options)
-                                                                   : engine::DecryptFiles(window, inputs, options);
+    int alreadyCurrent = 0;
+    const engine::JobResult result = RunJob(o, window, options, alreadyCurrent);
     window.jobFinished.Set();
     window.ClearProgressLine();
     messages::SetErrorBoxPresenter(nullptr);
@@ -198,6 +251,7 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
         return InterruptedStatus();
     }
     if (result.setupFailed) return EXIT_USAGE;
+    PrintSummary(o, result, alreadyCurrent);
     if (result.failed > 0) return EXIT_FILE_FAILED;
     return EXIT_ALL_COMPLETED;
 }

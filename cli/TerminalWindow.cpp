@@ -83,7 +83,9 @@ void TerminalWindow::DrawProgressLine(const std::string& line) {
 void TerminalWindow::SetRowProgress(int, std::uint32_t) {}
 void TerminalWindow::UpdateTrayTip(const std::string&) {}
 void TerminalWindow::ReportFileStarted(int) {}
-void TerminalWindow::ReportFileCompleted(int) {}
+void TerminalWindow::ReportFileCompleted(int row) {
+    if (fileCompleted) fileCompleted(row);
+}
 void TerminalWindow::RefreshCounters(int, int, int) {}
 void TerminalWindow::SetBackgroundBitmap(int) {}
 

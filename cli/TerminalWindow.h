@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "messages/ErrorBox.h"
@@ -36,6 +37,9 @@ public:
     // One line for a legacy container the job opened: anyone can open it
     // without the password, so the user should encrypt it again.
     void WarnLegacyContainer(const std::string& path);
+
+    // Set: called with the row of each file completed.
+    std::function<void(int row)> fileCompleted;
 
     // Removes the progress line, if one is shown.
     void ClearProgressLine();

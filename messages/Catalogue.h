@@ -47,6 +47,8 @@ inline constexpr MessageId COUNT_COMPLETE = 4005;
 inline constexpr MessageId COUNT_REMAIN = 4006;
 inline constexpr MessageId COUNT_FAILURE = 4007;
 inline constexpr MessageId PREPARING_KEY = 4008;
+inline constexpr MessageId LEGACY_UPGRADE_QUESTION = 4010;
+inline constexpr MessageId LEGACY_UPGRADE_CAPTION = 4011;
 // Containers found in selected folders and left out of an encryption.
 inline constexpr MessageId COUNT_SKIPPED_CONTAINERS = 4020;
 }  // namespace msg

@@ -21,7 +21,9 @@
 //   completion (the output renamed into place): the fixed costs, set-up and
 //   scrypt, are left out.
 // - Goal: encryption >= 0.8 x raw AES encryption; decryption >= 0.8 x the raw
-//   rate of its digest.
+//   rate of its digest; the upgrade of a legacy container (legacy reading,
+//   SHA-1 on the side lane, the current format sealed on the job's thread)
+//   >= 0.8 x raw SHA-1.
 // - Memory for the output: on a virtual machine that hands freed memory back
 //   to its host (free page reporting), the first touch of such a page costs
 //   a fault in the host, and writing a gigabyte of new page cache can take
@@ -57,6 +59,7 @@
 #include "engine/crypto/Kdf.h"
 #include "engine/format/ContainerFormat.h"
 #include "engine/jobs/DecryptFiles.h"
+#include "engine/jobs/UpgradeFiles.h"
 #include "engine/jobs/EncryptFiles.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/progress/TickSource.h"
@@ -313,6 +316,15 @@ int main(int argc, char** argv) {
         ::unlink((back + "data.bin").c_str());
     };
 
+    // Replaces the legacy container in place; the next encryption writes it
+    // anew.
+    auto upgrade = [&](TimingWindow& w) {
+        w.password.Assign(PASSWORD);
+        engine::JobOptions options;
+        options.ticks = w.Ticks();
+        engine::UpgradeFiles(w, {container}, options);
+    };
+
     struct Row {
         const char* name;
         const char* rawName;
@@ -320,6 +332,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Row> rows = {{"legacy encrypt", "AES-256-CBC encrypt", {}},
                              {"legacy decrypt", "SHA-1", {}},
+                             {"legacy upgrade", "SHA-1", {}},
                              {"format 5 encrypt", "AES-256-CBC encrypt", {}},
                              {"format 5 decrypt", "HMAC-SHA-256", {}}};
     bool ok = true;
@@ -327,9 +340,10 @@ int main(int argc, char** argv) {
         std::printf("\nround %d (load average %.2f)\n", round, LoadAverage());
         rows[0].pairs.push_back(Measure(size, aes, encrypt(engine::FormatVersion::Legacy)));
         rows[1].pairs.push_back(Measure(size, sha1, decrypt));
+        rows[2].pairs.push_back(Measure(size, sha1, upgrade));
         if (format5) {
-            rows[2].pairs.push_back(Measure(size, aes, encrypt(engine::FormatVersion::V5)));
-            rows[3].pairs.push_back(Measure(size, hmac, decrypt));
+            rows[3].pairs.push_back(Measure(size, aes, encrypt(engine::FormatVersion::V5)));
+            rows[4].pairs.push_back(Measure(size, hmac, decrypt));
         }
         for (const Row& row : rows) {
             if (row.pairs.empty()) continue;

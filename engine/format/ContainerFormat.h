@@ -156,4 +156,23 @@ constexpr std::uint64_t Format6ContainerSize(std::uint64_t plainSize) {
     return CIPHERTEXT_OFFSET + plainSize + GCM_TAG_SIZE * GcmChunkCount(plainSize);
 }
 
+// Format 6: the sizes a writer makes. At least one chunk with its tag; a
+// last chunk no shorter than its tag, and empty only when it is the only one.
+constexpr bool IsFormat6Size(std::uint64_t containerSize) {
+    if (containerSize < FORMAT6_MIN_SIZE) return false;
+    const std::uint64_t data = containerSize - CIPHERTEXT_OFFSET;
+    const std::uint64_t tail = data % GCM_STORED_CHUNK_SIZE;
+    if (tail == 0) return true;
+    if (tail < GCM_TAG_SIZE) return false;
+    return tail > GCM_TAG_SIZE || data == GCM_TAG_SIZE;
+}
+// Format 6: the plain size of a container of a size IsFormat6Size accepts.
+constexpr std::uint64_t Format6PlainSize(std::uint64_t containerSize) {
+    const std::uint64_t data = containerSize - CIPHERTEXT_OFFSET;
+    return data - GCM_TAG_SIZE * ((data + GCM_STORED_CHUNK_SIZE - 1) / GCM_STORED_CHUNK_SIZE);
+}
+static_assert(Format6PlainSize(Format6ContainerSize(0)) == 0 && Format6PlainSize(Format6ContainerSize(1)) == 1);
+static_assert(Format6PlainSize(Format6ContainerSize(GCM_CHUNK_SIZE)) == GCM_CHUNK_SIZE);
+static_assert(Format6PlainSize(Format6ContainerSize(GCM_CHUNK_SIZE + 1)) == GCM_CHUNK_SIZE + 1);
+
 }  // namespace engine

@@ -36,17 +36,6 @@ constexpr ChunkStep FORMAT6_READ_STEPS[] = {
     {ChunkWork::Write, code::OUTPUT_WRITE, true},
 };
 
-// Format 6: the sizes a writer makes. At least one chunk with its tag; a
-// last chunk no shorter than its tag, and empty only when it is the only one.
-bool IsFormat6Size(std::uint64_t containerSize) {
-    if (containerSize < FORMAT6_MIN_SIZE) return false;
-    const std::uint64_t data = containerSize - CIPHERTEXT_OFFSET;
-    const std::uint64_t tail = data % GCM_STORED_CHUNK_SIZE;
-    if (tail == 0) return true;
-    if (tail < GCM_TAG_SIZE) return false;
-    return tail > GCM_TAG_SIZE || data == GCM_TAG_SIZE;
-}
-
 }  // namespace
 
 ErrorCode ContainerReader::ReadHeader(BufferedFile& in) {

@@ -7,7 +7,9 @@ namespace engine {
 
 // What became of the data part of one file.
 struct DataOutcome {
-    enum Kind { Completed, Failed, Cancelled } kind = Completed;
+    // Kept: the file needs no work; nothing is written and it counts as
+    // complete.
+    enum Kind { Completed, Failed, Cancelled, Kept } kind = Completed;
     PERROR_TYPES_T error;
 
     static DataOutcome Fail(ErrorCode code, const std::string& path) { return {Failed, {code, path}}; }

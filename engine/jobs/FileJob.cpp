@@ -44,6 +44,15 @@ unsigned InputMode(const BufferedFile& in) {
     return static_cast<unsigned>(info.st_mode);
 }
 
+// Whether the path still names the file that was opened: an input replaced
+// in place must not take the place of another file moved there meanwhile.
+bool PathNamesOpenFile(const std::string& path, const BufferedFile& in) {
+    struct stat opened {
+    }, named {};
+    return ::fstat(in.Descriptor(), &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<std::string>& inputs,
@@ -64,9 +73,7 @@ FileJob::FileJob(const FileJobKind& kind, JobWindow& window, const std::vector<J
       progress_(window, kind.progress, static_cast<int>(inputs.size()), options.ticks) {}
 
 std::string FileJob::OutputFolderOf(const JobInput& input) const {
-    if (!input.FoundInFolder()) return window_.outputFolder;
-    const std::string base = options_.rebuildFolderTrees ? window_.outputFolder : std::string(input.Root());
-    return base + std::string(input.TreeFolder());
+    return OutputFolderFor(input, window_.outputFolder, options_.rebuildFolderTrees);
 }
 
 JobResult FileJob::Run() {
@@ -108,6 +115,7 @@ ErrorCode FileJob::SetUp() {
 }
 
 void FileJob::SweepOutputFolders() const {
+    if (kind_.output == OutputPlace::None) return;
     std::set<std::string> folders;
     for (const JobInput& input : inputs_) folders.insert(FolderOf(OutputOf(input)));
     for (const std::string& folder : folders) SweepStalePartials(folder);
@@ -124,7 +132,9 @@ void FileJob::FailOnException(int row) {
 void FileJob::ProcessFile(int row, const JobInput& entry) {
     const std::string& input = entry.path;
     progress_.StartFile();
-    const std::string output = OutputOf(entry);
+    const bool writes = kind_.output != OutputPlace::None;
+    // A job without output names the input where a step would name it.
+    const std::string output = writes ? OutputOf(entry) : input;
     window_.ReportFileStarted(row);
     // A cancel confirmed while an error box of the file before was open
     // counts from here: the next file is not opened, nor its question asked.
@@ -151,7 +161,8 @@ void FileJob::ProcessFile(int row, const JobInput& entry) {
         return;
     }
 
-    if (entry.FoundInFolder() && options_.rebuildFolderTrees) {
+    const bool beside = kind_.output == OutputPlace::BesideInput;
+    if (beside && entry.FoundInFolder() && options_.rebuildFolderTrees) {
         const std::string failed =
             outputTree_.Ensure(window_.outputFolder, std::string(entry.Root()), entry.TreeFolder());
         if (!failed.empty()) {
@@ -162,7 +173,9 @@ void FileJob::ProcessFile(int row, const JobInput& entry) {
         }
     }
 
-    switch (DecideOutput(window_, progress_, input, output)) {
+    // An input replaced in place raises no question: replacing it is the job.
+    const OutputDecision decision = beside ? DecideOutput(window_, progress_, input, output) : OutputDecision::Write;
+    switch (decision) {
     case OutputDecision::Keep:
         in.Close();
         progress_.DeclineOverwrite(row, input);
@@ -178,21 +191,26 @@ void FileJob::ProcessFile(int row, const JobInput& entry) {
 
     BufferedFile out;
     StagedOutput staged;
-    if (!staged.Create(output, out)) {
+    if (writes && !staged.Create(output, out)) {
         in.Close();
         ReportFailure(row, {code::OUTPUT_CREATE, output});
         progress_.RefreshCounters();
         return;
     }
+    if (kind_.output == OutputPlace::ReplacesInput) staged.KeepTimesOf(in.Descriptor());
 
     DataOutcome outcome = TransformFile({row, input, output, in, out});
     // Read to its end, the input must end where it did when it was opened:
     // a file that grew or shrank meanwhile was not read whole.
     if (outcome.kind == DataOutcome::Completed && !in.EndsWhereItDidAtOpening())
         outcome = DataOutcome::Fail(kind_.readFailure, input);
-    if (outcome.kind == DataOutcome::Completed && !staged.Commit(out, InputMode(in)))
+    if (outcome.kind == DataOutcome::Completed && kind_.output == OutputPlace::ReplacesInput &&
+        !PathNamesOpenFile(output, in))
+        outcome = DataOutcome::Fail(kind_.readFailure, input);
+    if (outcome.kind == DataOutcome::Completed && writes && !staged.Commit(out, InputMode(in)))
         outcome = DataOutcome::Fail(kind_.commitFailure, output);
     switch (outcome.kind) {
+    case DataOutcome::Kept:
     case DataOutcome::Completed:
         window_.ReportFileCompleted(row);
         progress_.CountCompleted();

@@ -46,6 +46,13 @@ namespace engine {
 
 class BufferedFile;
 
+// Where a job's output goes.
+enum class OutputPlace {
+    BesideInput,    // a new file at OutputPathFor; an existing one raises the overwrite question
+    ReplacesInput,  // the input itself, replaced whole at the commit, keeping its mode and times
+    None,           // nothing is written (a check of the inputs)
+};
+
 struct FileJobKind {
     ProgressKind progress;
     messages::MessageId endMessage;  // the tray tip at the end of the job
@@ -59,6 +66,7 @@ struct FileJobKind {
     // options ask for it. Only those: the mail command refuses the whole
     // message when one attachment is missing.
     bool mailsOutputs;
+    OutputPlace output = OutputPlace::BesideInput;
 };
 
 class FileJob {
@@ -95,10 +103,13 @@ protected:
     // succeeded, before FinishSetUp.
     [[nodiscard]] virtual ErrorCode TakePassword(std::string_view password) = 0;
     [[nodiscard]] virtual ErrorCode FinishSetUp() { return code::NONE; }
-    // The output of an input, from the window's output folder text.
+    // The output of an input, from the window's output folder text (not
+    // asked for a job without output).
     virtual std::string OutputPathFor(const std::string& outputFolder, const std::string& input) const = 0;
     // The data part of one file, up to its last byte written and checked;
-    // Completed lets the flow put the output in place.
+    // Completed lets the flow put the output in place, Kept leaves the file
+    // as it was and counts it complete. A job without output gets an output
+    // stream that is not open.
     virtual DataOutcome TransformFile(const FileIo& file) = 0;
     // The job's keys and buffers, at the end of the job.
     virtual void ReleaseSecrets() = 0;

@@ -46,4 +46,13 @@ struct JobInput {
     }
 };
 
+// The folder an input's output goes to: the output folder for a named
+// input; for a file found in a folder, its own folder, or the folder's tree
+// rebuilt under the output folder.
+inline std::string OutputFolderFor(const JobInput& input, const std::string& outputFolder, bool rebuildTrees) {
+    if (!input.FoundInFolder()) return outputFolder;
+    const std::string base = rebuildTrees ? outputFolder : std::string(input.Root());
+    return base + std::string(input.TreeFolder());
+}
+
 }  // namespace engine

@@ -32,6 +32,9 @@ struct JobOptions {
     MailHandOff mailHandOff;
     // Set: the decryption job names every legacy container it opens.
     LegacyContainerNotice legacyContainerOpened;
+    // Set: the upgrade job names every container it leaves as it is because
+    // it is in a current format already (it needs no password of its own).
+    LegacyContainerNotice containerAlreadyCurrent;
     TickSource ticks = SystemTicks();
     // Files found in selected folders: false, each output beside its file
     // (the default output folder); true, the selected folder's tree rebuilt

@@ -209,6 +209,7 @@ bool StagedOutput::Commit(BufferedFile& stream, unsigned sourceMode) {
     const unsigned replacedMode = replaces ? static_cast<unsigned>(existing.st_mode) : 0;
     const mode_t mode = static_cast<mode_t>(OutputMode(sourceMode, replaces ? &replacedMode : nullptr));
     const bool ready = stream.Sync() == 0 && ::fchmod(stream.Descriptor(), mode) == 0 &&
+                       (!keepTimes_ || ::futimens(stream.Descriptor(), times_) == 0) &&
                        (!unnamed_ || GiveName(stream)) && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0;
     if (!ready) {
         stream.Close();
@@ -225,6 +226,14 @@ bool StagedOutput::Commit(BufferedFile& stream, unsigned sourceMode) {
     // and complete, so it is not a failure of the file.
     SyncFolder(FolderOf(finalPath_));
     return true;
+}
+
+void StagedOutput::KeepTimesOf(int descriptor) {
+    struct stat info {};
+    keepTimes_ = ::fstat(descriptor, &info) == 0;
+    if (!keepTimes_) return;
+    times_[0] = info.st_atim;
+    times_[1] = info.st_mtim;
 }
 
 void StagedOutput::Discard() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include <time.h>
+
 #include "engine/stream/BufferedFile.h"
 
 namespace engine {
@@ -49,6 +51,11 @@ public:
     // before the rename, and the file is complete and in place.
     [[nodiscard]] bool Commit(BufferedFile& stream, unsigned sourceMode);
 
+    // The access and modification times of the open file `descriptor`, to be
+    // given to the output at the commit, before it takes its final name (a
+    // file replaced in place keeps its place in backups and sorted lists).
+    void KeepTimesOf(int descriptor);
+
     // Closes nothing; removes the temporary file if it still exists. The
     // stream must be closed before (or the file is removed while open, which
     // is harmless on POSIX).
@@ -68,6 +75,8 @@ private:
     std::string finalPath_;
     std::string temporaryPath_;
     bool unnamed_ = false;
+    bool keepTimes_ = false;
+    struct timespec times_[2] {};
 };
 
 // The permission bits an output gets: the source's rwx bits, narrowed to

@@ -94,6 +94,17 @@ public:
     // The overwrite question (message 29 with the output's file name, caption
     // message 8, Yes/No). True = Yes, overwrite; false = keep the file.
     virtual bool AskOverwrite(const std::string& fileName) = 0;
+    // Asked once at the end of a decryption job that opened `count` legacy
+    // containers (message 4010 with the count, caption 4011, Yes/No): True =
+    // re-encrypt them now in the current format. No by default.
+    virtual bool AskUpgradeLegacy(int count) {
+        (void)count;
+        return false;
+    }
+    // A second job follows on the same window: its rows become `inputs`
+    // (row k is input k), waiting, with the counters at their start.
+    // Nothing by default.
+    virtual void StartFollowUpJob(const std::vector<std::string>& inputs) { (void)inputs; }
 
     // Folders among the inputs: the job replaces the rows the window made of
     // the named inputs by the rows of its expanded inputs, before its key

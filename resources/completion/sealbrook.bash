@@ -1,5 +1,6 @@
-# bash completion for sealbrook: the commands, their options, and for
-# decrypt only containers (*.sbk) and folders to reach them.
+# bash completion for sealbrook: the commands, their options, and for the
+# commands that read containers only containers (*.sbk) and folders to
+# reach them.
 
 _sealbrook() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -14,9 +15,9 @@ _sealbrook() {
 
     if ((COMP_CWORD == 1)); then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W '-h --help' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'encrypt decrypt' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'encrypt decrypt upgrade verify info' -- "$cur")
         fi
         return
     fi
@@ -44,15 +45,23 @@ _sealbrook() {
         [[ ${COMP_WORDS[i]} == -- ]] && options_ended=1
     done
     if ((!options_ended)) && [[ $cur == -* ]]; then
-        local options='-o --output-dir --password-file --exclude -y --yes -n --no -q --quiet -h --help'
-        [[ $command == encrypt ]] && options+=' --mail --legacy-format'
+        local options
+        case $command in
+            encrypt | decrypt)
+                options='-o --output-dir --password-file --exclude -y --yes -n --no -q --quiet -h --help'
+                [[ $command == encrypt ]] && options+=' --mail --legacy-format'
+                ;;
+            upgrade | verify) options='--password-file -q --quiet -h --help' ;;
+            info) options='--json -h --help' ;;
+            *) options='-h --help' ;;
+        esac
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
 
     compopt -o filenames
     case $command in
-        decrypt)
+        decrypt | upgrade | verify | info)
             mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[sS][bB][kK]' -- "$cur")
             ;;
         *)

@@ -387,6 +387,89 @@ private Q_SLOTS:
         finishAndExit(w);
     }
 
+    // A decryption that opened two legacy containers and one of format 5
+    // asks once, counting two. Yes upgrades exactly those two on the same
+    // window, and they open in the current format with the same password;
+    // No leaves them. The plain files are not touched either way.
+    void legacyContainersOfferedAnUpgrade_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void legacyContainersOfferedAnUpgrade() {
+        QFETCH(bool, yes);
+        // The vectors' legacy password bytes are those of code page 1252.
+        struct CodePage {
+            CodePage() { qputenv("SEALBROOK_ANSI_CODEPAGE", "1252"); }
+            ~CodePage() { qunsetenv("SEALBROOK_ANSI_CODEPAGE"); }
+        } codePage;
+        const QString vectors = QStringLiteral(SEALBROOK_VECTORS_DIR);
+        for (const char* name : {"legacy_1000.sbk", "v5_1000.sbk", "legacy_empty.sbk"})
+            QVERIFY(QFile::copy(vectors + "/" + name, filePath(name)));
+        const QByteArray old1000 = ReadAll(filePath("legacy_1000.sbk")), v5 = ReadAll(filePath("v5_1000.sbk"));
+        const QByteArray oldEmpty = ReadAll(filePath("legacy_empty.sbk"));
+        const QByteArray plain1000 = ReadAll(vectors + "/plain_1000.bin");
+        QVERIFY(QDir(files.path()).mkdir("out"));
+        // The boxes earlier tests raised stay recorded.
+        const std::size_t errorsBefore = errors.texts().size();
+        int rowsWhenAsked = -1;
+        questions.answer = [&] {
+            rowsWhenAsked = window->fileList->GetItemCount();
+            return yes;
+        };
+        const char* password = "correct horse battery staple";
+        CProcessDlg* w =
+            start("-d", {"legacy_1000.sbk", "v5_1000.sbk", "legacy_empty.sbk"}, password, filePath("out") + "/");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(questions.asked.size(), qsizetype(1));
+        QCOMPARE(questions.asked[0].owner, static_cast<QWidget*>(w));
+        QCOMPARE(questions.asked[0].text, QString::fromStdString(messages::LoadMessage(4010, 2)));
+        QCOMPARE(questions.asked[0].caption, QString::fromStdString(messages::LoadMessage(4011)));
+        QVERIFY(questions.asked[0].text.startsWith("2 "));
+        QCOMPARE(rowsWhenAsked, 3);
+        QCOMPARE(errors.texts().size(), errorsBefore);
+        QCOMPARE(ReadAll(filePath("out/legacy_1000")), plain1000);
+        QCOMPARE(ReadAll(filePath("out/v5_1000")), plain1000);
+        QVERIFY(QFile::exists(filePath("out/legacy_empty")));
+        QCOMPARE(ReadAll(filePath("v5_1000.sbk")), v5);
+        QVERIFY(w->password.empty());
+        if (!yes) {
+            QCOMPARE(w->fileList->GetItemCount(), 3);
+            QCOMPARE(ReadAll(filePath("legacy_1000.sbk")), old1000);
+            QCOMPARE(ReadAll(filePath("legacy_empty.sbk")), oldEmpty);
+            finishAndExit(w);
+            return;
+        }
+        // The upgrade's own rows, progress and counters.
+        QCOMPARE(w->fileList->GetItemCount(), 2);
+        QCOMPARE(CellText(w, 0, 1), QString("legacy_1000.sbk"));
+        QCOMPARE(CellText(w, 1, 1), QString("legacy_empty.sbk"));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(CellText(w, row, 5), QString::fromStdString(messages::LoadMessage(34)));
+            QCOMPARE(BarOf(w, row), 100u);
+        }
+        QCOMPARE(w->completeLabel->text(), QString::fromStdString(messages::LoadMessage(4005, 2)));
+        QCOMPARE(w->totalLabel->text(), QString::fromStdString(messages::LoadMessage(4004, 2)));
+        for (const char* name : {"legacy_1000.sbk", "legacy_empty.sbk"})
+            QCOMPARE(quint8(ReadAll(filePath(name)).at(engine::FORMAT_VERSION_OFFSET)),
+                     quint8(engine::NEW_CONTAINER_FORMAT));
+        QCOMPARE(ReadAll(filePath("out/legacy_1000")), plain1000);
+        finishAndExit(w);
+
+        // They open with the same password, and no question follows.
+        QVERIFY(QDir(files.path()).mkdir("again"));
+        w = start("-d", {"legacy_1000.sbk", "legacy_empty.sbk"}, password, filePath("again") + "/");
+        QVERIFY(w != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
+        QCOMPARE(errors.texts().size(), errorsBefore);
+        QCOMPARE(ReadAll(filePath("again/legacy_1000")), plain1000);
+        QVERIFY(QFile::exists(filePath("again/legacy_empty")));
+        QCOMPARE(ReadAll(filePath("again/legacy_empty")), QByteArray());
+        QCOMPARE(questions.asked.size(), qsizetype(1));
+        finishAndExit(w);
+    }
+
     // A switch the program does not know: the list, no job, only Exit.
     void unknownSwitchOffersOnlyExit() {
         writeFile("a.txt", "alpha");

@@ -1,9 +1,14 @@
 #include <QtTest>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "cli/InfoCommand.h"
 #include "cli/Sealbrook.h"
 #include "engine/crypto/TestSeam.h"
 #include "engine/format/ContainerFormat.h"
@@ -14,14 +19,15 @@
 // missing).
 namespace {
 
-// Standard error goes to a file while the object lives.
+// Standard error (or output) goes to a file while the object lives.
 class CapturedStderr {
 public:
-    CapturedStderr() {
+    explicit CapturedStderr(int fd = STDERR_FILENO) : fd_(fd) {
         file_.open();
         std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
+        std::fflush(stdout);
+        saved_ = ::dup(fd_);
+        ::dup2(file_.handle(), fd_);
     }
     ~CapturedStderr() { Restore(); }
     QString Text() {
@@ -34,11 +40,13 @@ private:
     void Restore() {
         if (saved_ < 0) return;
         std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
+        std::fflush(stdout);
+        ::dup2(saved_, fd_);
         ::close(saved_);
         saved_ = -1;
     }
     QTemporaryFile file_;
+    int fd_;
     int saved_ = -1;
 };
 
@@ -107,6 +115,177 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(message), qPrintable(text));
         QCOMPARE(text.count('\n'), 1);
         QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"a"});
+    }
+
+    // Old containers written on request are named with the warning; upgrade
+    // turns them into the current format and names those already current;
+    // verify checks them all, writing nothing, with a summary line.
+    void upgradeThenVerify() {
+        const QString d = dir.filePath("upgrade");
+        QVERIFY(QDir().mkpath(d));
+        for (const char* name : {"old", "new"}) {
+            QFile f(d + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("contents of ") + name);
+        }
+        {
+            CapturedStderr err;
+            QCOMPARE(Run({"encrypt", "-q", "--legacy-format", "--password-file", pwFile, d + "/old"}), 0);
+            QCOMPARE(err.Text(),
+                     "Warning: written in the old format, which anyone who has the file can open without "
+                     "the password: " +
+                         d + "/old.sbk\n");
+        }
+        QCOMPARE(Run({"encrypt", "-q", "--password-file", pwFile, d + "/new"}), 0);
+        const QByteArray current = Read(d + "/new.sbk");
+        {
+            CapturedStderr out(STDOUT_FILENO);
+            CapturedStderr err;
+            QCOMPARE(Run({"upgrade", "-q", "--password-file", pwFile, d + "/old.sbk", d + "/new.sbk"}), 0);
+            QCOMPARE(err.Text(), QString());
+            QCOMPARE(out.Text(), d + "/new.sbk: already in the current format; left as it is\n"
+                                     "1 upgraded, 1 already current, 0 failed\n");
+        }
+        QCOMPARE(quint8(Read(d + "/old.sbk").at(3)), quint8(6));
+        QCOMPARE(Read(d + "/new.sbk"), current);
+        {
+            CapturedStderr out(STDOUT_FILENO);
+            QCOMPARE(Run({"verify", "-q", "--password-file", pwFile, d + "/old.sbk", d + "/new.sbk"}), 0);
+            QCOMPARE(out.Text(), QString("2 of 2 containers are sound\n"));
+        }
+        QByteArray damaged = Read(d + "/old.sbk");
+        damaged[170] = char(damaged[170] ^ 1);  // a byte of the only chunk
+        QFile f(d + "/old.sbk");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        const QStringList before = QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        {
+            CapturedStderr out(STDOUT_FILENO);
+            CapturedStderr err;
+            QCOMPARE(Run({"verify", "-q", "--password-file", pwFile, d + "/old.sbk", d + "/new.sbk"}),
+                     cli::EXIT_FILE_FAILED);
+            QVERIFY2(err.Text().startsWith("Error(1018)"), qPrintable(err.Text()));
+            QCOMPARE(out.Text(), QString("1 of 2 containers are sound\n"));
+        }
+        QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        // A container in the current format is not opened by upgrade, damaged
+        // or not: named as current and left byte for byte.
+        {
+            CapturedStderr out(STDOUT_FILENO);
+            QCOMPARE(Run({"upgrade", "-q", "--password-file", pwFile, d + "/old.sbk"}), 0);
+            QCOMPARE(out.Text(), d + "/old.sbk: already in the current format; left as it is\n"
+                                     "0 upgraded, 1 already current, 0 failed\n");
+        }
+        QCOMPARE(Read(d + "/old.sbk"), damaged);
+    }
+
+    // info reads headers without a password: each format, a file that is
+    // no container, one too short for its fixed bytes, one cut inside its
+    // header; as text with the legacy warning, and as JSON.
+    void info() {
+        const QString vectors = QStringLiteral(SEALBROOK_VECTORS_DIR);
+        const QString d = dir.filePath("info");
+        QVERIFY(QDir().mkpath(d));
+        QFile notContainer(d + "/notes.txt"), shortFile(d + "/short.sbk"), cut(d + "/cut.sbk");
+        QVERIFY(notContainer.open(QIODevice::WriteOnly) && shortFile.open(QIODevice::WriteOnly) &&
+                cut.open(QIODevice::WriteOnly));
+        notContainer.write("just some text, long enough");
+        shortFile.write("SBK");
+        cut.write(Read(vectors + "/v6_1.sbk").left(170));
+        notContainer.close();
+        shortFile.close();
+        cut.close();
+        const QStringList files = {vectors + "/legacy_1000.sbk",
+                                   vectors + "/v5_empty.sbk",
+                                   vectors + "/v6_65537.sbk",
+                                   d + "/notes.txt",
+                                   d + "/short.sbk",
+                                   d + "/cut.sbk"};
+        std::vector<std::string> paths;
+        for (const QString& f : files) paths.push_back(f.toStdString());
+
+        QTemporaryFile out, err;
+        QVERIFY(out.open() && err.open());
+        std::FILE* o = ::fdopen(::dup(out.handle()), "w");
+        std::FILE* e = ::fdopen(::dup(err.handle()), "w");
+        QCOMPARE(cli::RunInfo(paths, false, o, e), cli::EXIT_FILE_FAILED);
+        std::fclose(o);
+        std::fclose(e);
+        // The descriptors shared the files' offsets.
+        QVERIFY(out.seek(0) && err.seek(0));
+        QCOMPARE(QString::fromUtf8(out.readAll()),
+                 files[0] +
+                     ": old format (version 2), no key derivation, plain size 992 to 1007 bytes\n"
+                     "  Warning: anyone who has this file can open it without the password. 'sealbrook "
+                     "upgrade' re-encrypts it in the current format.\n" +
+                     files[1] + ": format 5, scrypt cost 2^10, plain size 0 bytes\n" + files[2] +
+                     ": format 6, scrypt cost 2^10, plain size 65537 bytes\n");
+        const QStringList failures = QString::fromUtf8(err.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(failures.size(), 3);
+        QVERIFY(failures[0].startsWith("Error(3005)") && failures[0].endsWith(files[3]));
+        QVERIFY(failures[1].startsWith("Error(3004)") || failures[1].contains("3004"));
+        QVERIFY(failures[2].startsWith("Error(3025)") && failures[2].endsWith(files[5]));
+
+        QTemporaryFile json;
+        QVERIFY(json.open());
+        std::FILE* j = ::fdopen(::dup(json.handle()), "w");
+        QCOMPARE(cli::RunInfo(paths, true, j, j), cli::EXIT_FILE_FAILED);
+        std::fclose(j);
+        QVERIFY(json.seek(0));
+        const QStringList lines = QString::fromUtf8(json.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), files.size());
+        struct Expected {
+            int format;
+            QJsonValue cost;
+            qint64 min, max;
+            bool open;
+        };
+        const Expected expected[] = {{2, QJsonValue::Null, 992, 1007, true},
+                                     {5, 10, 0, 0, false},
+                                     {6, 10, 65537, 65537, false}};
+        for (int k = 0; k < 3; ++k) {
+            const QJsonObject o = QJsonDocument::fromJson(lines[k].toUtf8()).object();
+            QCOMPARE(o["file"].toString(), files[k]);
+            QCOMPARE(o["format"].toInt(), expected[k].format);
+            QCOMPARE(o["kdfCost"], expected[k].cost);
+            QCOMPARE(o["kdf"], k == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue("scrypt"));
+            QCOMPARE(o["plainSizeMin"].toInteger(), expected[k].min);
+            QCOMPARE(o["plainSizeMax"].toInteger(), expected[k].max);
+            QCOMPARE(o["opensWithoutPassword"].toBool(), expected[k].open);
+            QCOMPARE(o["containerSize"].toInteger(), QFileInfo(files[k]).size());
+        }
+        const int codes[] = {3005, 3004, 3025};
+        for (int k = 3; k < 6; ++k) {
+            const QJsonObject o = QJsonDocument::fromJson(lines[k].toUtf8()).object();
+            QCOMPARE(o["file"].toString(), files[k]);
+            QCOMPARE(o["error"].toInt(), codes[k - 3]);
+            QVERIFY(o.contains("message"));
+            QVERIFY(!o.contains("format"));
+        }
+    }
+
+    // JSON strings carry any file name: escapes, and U+FFFD for bytes that
+    // are not UTF-8, so that the line stays valid JSON.
+    void jsonStrings_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("plain") << QByteArray("a/b.sbk") << QByteArray("\"a/b.sbk\"");
+        QTest::newRow("quote and backslash") << QByteArray("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+        QTest::newRow("control characters") << QByteArray("a\nb\x1b\x7f") << QByteArray("\"a\\u000ab\\u001b\\u007f\"");
+        QTest::newRow("Korean") << QByteArray("비밀.sbk") << QByteArray("\"비밀.sbk\"");
+        QTest::newRow("not UTF-8") << QByteArray("a\xff\xc3" "b") << QByteArray("\"a\\ufffd\\ufffdb\"");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\"\\ufffd\\ufffd\"");
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\"\\ufffd\\ufffd\\ufffd\"");
+        QTest::newRow("cut sequence at the end") << QByteArray("x\xe2\x82") << QByteArray("\"x\\ufffd\\ufffd\"");
+    }
+    void jsonStrings() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, json);
+        const std::string made = cli::JsonString(text.toStdString());
+        QCOMPARE(QByteArray::fromStdString(made), json);
+        // Every result parses back as a JSON string.
+        QVERIFY(QJsonDocument::fromJson("[" + json + "]").isArray());
     }
 
     // Without a set-up failure the same run writes a format 6 container

@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("no files") << QStringList {"encrypt", "-y"} << "no files given";
         QTest::newRow("unknown command") << QStringList {"shred", "a"} << "unknown command: shred";
-        QTest::newRow("option first") << QStringList {"-y", "a"} << "a command is needed: encrypt or decrypt";
+        QTest::newRow("option first") << QStringList {"-y", "a"}
+                                      << "a command is needed: encrypt, decrypt, upgrade, verify or info";
         QTest::newRow("unknown option") << QStringList {"encrypt", "--password", "pw", "a"}
                                         << "unknown option: --password";
         QTest::newRow("missing value") << QStringList {"encrypt", "a", "-o"} << "option -o needs a value";
@@ -90,11 +91,65 @@ private Q_SLOTS:
             << QStringList {"decrypt", "--mail", "a"} << "--mail works only with encrypt";
         QTest::newRow("old format with decrypt")
             << QStringList {"decrypt", "--legacy-format", "a.sbk"} << "--legacy-format works only with encrypt";
+        // The commands working in place have no output to name or keep, info
+        // reads no password, and only info prints JSON.
+        QTest::newRow("output folder with upgrade")
+            << QStringList {"upgrade", "-o", "/tmp", "a.sbk"} << "--output-dir does not work with upgrade";
+        QTest::newRow("yes with verify") << QStringList {"verify", "-y", "a.sbk"} << "--yes does not work with verify";
+        QTest::newRow("no with upgrade") << QStringList {"upgrade", "--no", "a.sbk"}
+                                         << "--no does not work with upgrade";
+        QTest::newRow("password file with info")
+            << QStringList {"info", "--password-file", "pw", "a.sbk"} << "--password-file does not work with info";
+        QTest::newRow("json with decrypt")
+            << QStringList {"decrypt", "--json", "a.sbk"} << "--json does not work with decrypt";
+        QTest::newRow("mail with upgrade")
+            << QStringList {"upgrade", "--mail", "a.sbk"} << "--mail works only with encrypt";
+        QTest::newRow("info without files") << QStringList {"info", "--json"} << "no files given";
+        QTest::newRow("verify without files") << QStringList {"verify", "-q"} << "no files given";
     }
     void errors() {
         QFETCH(QStringList, args);
         QFETCH(QString, error);
         QCOMPARE(QString::fromStdString(ParseArguments(V(args)).error), error);
+    }
+
+    // The commands that check and replace containers, and the version.
+    void containerCommands_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<QString>("passwordFile");
+        QTest::newRow("upgrade") << QStringList {"upgrade", "--password-file=pw", "-q", "a.sbk", "b.sbk"}
+                                 << Command::Upgrade << QStringList {"a.sbk", "b.sbk"} << false << true << "pw";
+        QTest::newRow("verify") << QStringList {"verify", "a.sbk"} << Command::Verify << QStringList {"a.sbk"} << false
+                                << false << "";
+        QTest::newRow("info as JSON") << QStringList {"info", "a.sbk", "--json"} << Command::Info
+                                      << QStringList {"a.sbk"} << true << false << "";
+        QTest::newRow("version alone") << QStringList {"--version"} << Command::Version << QStringList {} << false
+                                       << false << "";
+        QTest::newRow("version after a command") << QStringList {"upgrade", "a.sbk", "--version"} << Command::Version
+                                                 << QStringList {} << false << false << "";
+        QTest::newRow("help before version")
+            << QStringList {"--version", "--help"} << Command::Help << QStringList {} << false << false << "";
+        QTest::newRow("version after -- is a file") << QStringList {"info", "--", "--version"} << Command::Info
+                                                    << QStringList {"--version"} << false << false << "";
+    }
+    void containerCommands() {
+        QFETCH(QStringList, args);
+        QFETCH(Command, command);
+        QFETCH(QStringList, files);
+        QFETCH(bool, json);
+        QFETCH(bool, quiet);
+        QFETCH(QString, passwordFile);
+        const ParseResult r = ParseArguments(V(args));
+        QCOMPARE(QString::fromStdString(r.error), QString());
+        QCOMPARE(r.options.command, command);
+        QCOMPARE(r.options.files, V(files));
+        QCOMPARE(r.options.json, json);
+        QCOMPARE(r.options.quiet, quiet);
+        QCOMPARE(QString::fromStdString(r.options.passwordFile.value_or("")), passwordFile);
     }
 
     void failureLines_data() {
@@ -132,14 +187,22 @@ private Q_SLOTS:
 
     // Both tables hold every text the tool uses.
     void bothLanguagesComplete() {
-        for (messages::MessageId id = text::HELP; id <= text::LAST; ++id) {
-            QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
-            QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
+        // Ranges of numbers in use; the gaps between them are kept free.
+        const std::pair<messages::MessageId, messages::MessageId> ranges[] = {
+            {text::HELP, text::PASSWORD_NOT_IN_LOCALE}, {text::ALREADY_CURRENT, text::OPTION_NOT_FOR}};
+        for (const auto& [first, last] : ranges) {
+            for (messages::MessageId id = first; id <= last; ++id) {
+                QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
+                QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
+            }
         }
         for (messages::MessageId id : {text::HELP_FOLDERS, text::SKIPPED_CONTAINERS}) {
             QVERIFY2(!CliCatalogue().english->Find(id).empty(), qPrintable(QString::number(id)));
             QVERIFY2(!CliCatalogue().korean->Find(id).empty(), qPrintable(QString::number(id)));
         }
+        for (messages::MessageId id = text::HELP; id <= text::LAST; ++id)
+            QVERIFY2(CliCatalogue().english->Find(id).empty() == CliCatalogue().korean->Find(id).empty(),
+                     qPrintable(QString::number(id)));
     }
 };
 

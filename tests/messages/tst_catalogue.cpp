@@ -39,6 +39,8 @@ std::vector<MessageId> ExpectedIds() {
     ids.push_back(3060);
     for (MessageId i = 4000; i <= 4008; ++i) ids.push_back(i);
     ids.push_back(4020);
+    // The question about legacy containers at the end of a decryption.
+    for (MessageId i = 4010; i <= 4011; ++i) ids.push_back(i);
     return ids;
 }
 }  // namespace

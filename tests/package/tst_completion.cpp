@@ -13,6 +13,12 @@ const QString kBashCompletion = QStringLiteral(SEALBROOK_SOURCE_DIR "/resources/
 const QString kZshCompletion = QStringLiteral(SEALBROOK_SOURCE_DIR "/resources/completion/_sealbrook");
 // Options that make sense for encrypt only.
 const QStringList kEncryptOnly = {QStringLiteral("--legacy-format"), QStringLiteral("--mail")};
+// Options of the program as a whole, and of info only.
+const QStringList kNoCommand = {QStringLiteral("--version")};
+const QStringList kInfoOnly = {QStringLiteral("--json")};
+// What encrypt and decrypt offer and the commands working in place do not.
+const QStringList kOutputOptions = {QStringLiteral("-o"),    QStringLiteral("--output-dir"), QStringLiteral("-y"),
+                                    QStringLiteral("--yes"), QStringLiteral("-n"),           QStringLiteral("--no")};
 
 QStringList Without(QStringList list, const QStringList& removed) {
     for (const QString& r : removed) list.removeAll(r);
@@ -68,9 +74,14 @@ private Q_SLOTS:
 
     void commandsAndOptions() {
         QCOMPARE(Complete({"sealbrook", ""}), usage.commands);
-        QCOMPARE(Complete({"sealbrook", "encrypt", "-"}), usage.options);
-        QCOMPARE(Complete({"sealbrook", "decrypt", "-"}), Without(usage.options, kEncryptOnly));
-        QCOMPARE(Complete({"sealbrook", "-"}), QStringList({"--help", "-h"}));
+        const QStringList encrypt = Without(Without(usage.options, kNoCommand), kInfoOnly);
+        QCOMPARE(Complete({"sealbrook", "encrypt", "-"}), encrypt);
+        QCOMPARE(Complete({"sealbrook", "decrypt", "-"}), Without(encrypt, kEncryptOnly));
+        const QStringList inPlace = Without(Without(encrypt, kEncryptOnly), kOutputOptions);
+        QCOMPARE(Complete({"sealbrook", "upgrade", "-"}), inPlace);
+        QCOMPARE(Complete({"sealbrook", "verify", "-"}), inPlace);
+        QCOMPARE(Complete({"sealbrook", "info", "-"}), QStringList({"--help", "--json", "-h"}));
+        QCOMPARE(Complete({"sealbrook", "-"}), QStringList({"--help", "--version", "-h"}));
         QCOMPARE(Complete({"sealbrook", "decrypt", "--pass"}), QStringList({"--password-file"}));
     }
 
@@ -82,6 +93,10 @@ private Q_SLOTS:
         QTest::newRow("decrypt: containers and folders")
             << QStringList {"sealbrook", "decrypt", "-q", ""}
             << QStringList {"-dash.sbk", "C.SBK", "a.sbk", "sp ace.sbk", "sub"};
+        for (const char* command : {"upgrade", "verify", "info"})
+            QTest::addRow("%s: containers and folders", command)
+                << QStringList {"sealbrook", command, ""}
+                << QStringList {"-dash.sbk", "C.SBK", "a.sbk", "sp ace.sbk", "sub"};
         QTest::newRow("decrypt: after --, a name with a dash")
             << QStringList {"sealbrook", "decrypt", "--", "-"} << QStringList {"-dash.sbk"};
         QTest::newRow("output folder") << QStringList {"sealbrook", "encrypt", "-o", ""} << QStringList {"sub"};

@@ -211,10 +211,12 @@ void CProcessDlg::InitListColumns() {
         fileList->InsertColumnEx(index++, Message(column.heading), column.width, column.kind, column.sort);
 }
 
-void CProcessDlg::FillFileList() {
-    const int count = commandLine_.InputCount();
+void CProcessDlg::FillFileList() { FillRows(commandLine_.Inputs()); }
+
+void CProcessDlg::FillRows(const std::vector<std::string>& inputs) {
+    const int count = static_cast<int>(inputs.size());
     for (int k = 0; k < count; ++k) {
-        const std::string& input = commandLine_.Input(k);
+        const std::string& input = inputs[static_cast<std::size_t>(k)];
         InsertInputRow(k, QString::fromStdString(std::string(platform::FindFileName(input))), InputSizeText(input));
     }
     ShowRowCount(count);

@@ -69,6 +69,8 @@ public:
     void ReplaceRows() override;
     void AppendRows(const std::vector<engine::InputRow>& rows) override;
     void ReportSkippedContainers(int count) override;
+    bool AskUpgradeLegacy(int count) override;
+    void StartFollowUpJob(const std::vector<std::string>& inputs) override;
     // The worker's last change before it sets jobFinished: Exit replaces
     // Cancel. Callable from any thread.
     void ShowExitButton();
@@ -154,6 +156,8 @@ private:
     void InsertInputRow(int input, const QString& name, const QString& sizeText);
     // The total and remain counters for `count` rows none of which has started.
     void ShowRowCount(int count);
+    // One waiting row per input, row k for input k, and the counters.
+    void FillRows(const std::vector<std::string>& inputs);
     void InitToolTips();
     void ReadAutoExitSetting();
     void ApplyColours();
