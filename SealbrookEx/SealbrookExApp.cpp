@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "SealbrookEx/PasswordRetry.h"
 #include "SealbrookEx/RunJobThread.h"
 #include "resources/Pictures.h"
 #include "ui/banner/BannerDlg.h"
@@ -76,6 +77,7 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
     }
     passwordDlg.handOverPassword([window](std::string_view password) { window->password.Assign(password); });
     window->outputFolder = passwordDlg.chosenOutputPath();
+    window->askPasswordAgain = [](CProcessDlg& job) { return AskPasswordAgain(job); };
 
     // Decided before the window shows and before the worker starts.
     window->bannerEnabled = banner::BannerMayRun() && banner::CheckBannerFlag() ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "messages/Catalogue.h"
 #include "engine/crypto/Secret.h"
+#include "engine/format/ContainerPasswordCheck.h"
 #include "engine/format/ContainerReader.h"
 #include "engine/format/DecryptionKeys.h"
 #include "engine/jobs/FileJob.h"
@@ -86,7 +87,16 @@ public:
 private:
     // Hashed (and, for the newer format, kept as bytes that are wiped with
     // the keys).
-    ErrorCode TakePassword(std::string_view password) override { return keys_.Begin(password); }
+    ErrorCode TakePassword(std::string_view password) override {
+        // A new try starts the keys afresh; the derivations of the last count.
+        derivations_ += keys_.DerivationCount();
+        return keys_.Begin(password);
+    }
+
+    // The header's check value alone; the keys derived for it stay cached.
+    PasswordVerdict CheckPasswordOf(const std::string& input) override {
+        return CheckContainerPassword(keys_, input, checkFile_);
+    }
 
     std::string OutputPathFor(const std::string& outputFolder, const std::string& input) const override {
         return PlainPathFor(outputFolder, input);
@@ -129,10 +139,14 @@ private:
 
     void ReleaseSecrets() override {
         chunk_.Wipe();
+        derivations_ += keys_.DerivationCount();
         keys_.Release();
+        if (options().derivationsRun) options().derivationsRun(derivations_);
     }
 
     DecryptionKeys keys_;
+    BufferedFile checkFile_;
+    unsigned derivations_ = 0;
     SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
 };
 

@@ -18,6 +18,10 @@ using MailHandOff = std::function<void(std::vector<std::string> mailList)>;
 // without the password by anyone who has it.
 using LegacyContainerNotice = std::function<void(const std::string& containerPath)>;
 
+// Told, as the decryption job ends, how many scrypt derivations it ran, every
+// try of the password included (tests and benchmarks).
+using DerivationCountNotice = std::function<void(unsigned derivations)>;
+
 struct JobOptions {
     // The format of new containers: the current one. Legacy containers store
     // their own key; they are written only on explicit request, for exchange
@@ -32,6 +36,8 @@ struct JobOptions {
     MailHandOff mailHandOff;
     // Set: the decryption job names every legacy container it opens.
     LegacyContainerNotice legacyContainerOpened;
+    // Set: the decryption job says how many derivations it ran.
+    DerivationCountNotice derivationsRun;
     TickSource ticks = SystemTicks();
 };
 

@@ -37,6 +37,7 @@ std::vector<MessageId> ExpectedIds() {
         if (i != 3003 && i != 3004 && i != 3009) ids.push_back(i);
     for (MessageId i = 3040; i <= 3042; ++i) ids.push_back(i);
     for (MessageId i = 4000; i <= 4008; ++i) ids.push_back(i);
+    ids.push_back(4030);
     return ids;
 }
 }  // namespace
