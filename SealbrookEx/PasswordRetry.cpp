@@ -7,10 +7,12 @@
 #include "ui/jobwindow/ProcessDlg.h"
 
 bool AskPasswordAgain(CProcessDlg& window) {
-    CPasswordDlg dialog(window.commandLine());
+    // Owned by the job window, so that the window manager keeps it above
+    // the window the user may click meanwhile.
+    CPasswordDlg dialog(window.commandLine(), &window);
     dialog.keepOutputFolder(window.outputFolder);
-    // Not application-modal, for the same reason as at start-up: the boxes
-    // the dialog raises have no owner and must stay reachable.
+    // Not modal, for the same reason as at start-up: the boxes the dialog
+    // raises have no owner and must stay reachable.
     QEventLoop waitForAnswer;
     QObject::connect(&dialog, &QDialog::finished, &waitForAnswer, &QEventLoop::quit);
     dialog.show();

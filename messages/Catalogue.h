@@ -47,7 +47,7 @@ inline constexpr MessageId COUNT_COMPLETE = 4005;
 inline constexpr MessageId COUNT_REMAIN = 4006;
 inline constexpr MessageId COUNT_FAILURE = 4007;
 inline constexpr MessageId PREPARING_KEY = 4008;
-// The password is checked again after the user typed a new one.
+// The job checks a new password the user typed after a wrong one.
 inline constexpr MessageId CHECKING_PASSWORD = 4030;
 }  // namespace msg
 

@@ -501,7 +501,7 @@ private Q_SLOTS:
         QTRY_VERIFY(worker->isFinished());
         QCOMPARE(answer, hook == 2);
         QCOMPARE(onWindowThread, hook != 0);
-        const QString first = hook == 2 ? "Checking the password" : "Key setup";
+        const QString first = hook == 2 ? "Checking" : "Key setup";
         QCOMPARE(w->windowHandle()->title(), first);
         QCOMPARE(CellText(w, 0, 5), first);
         QCOMPARE(CellText(w, 1, 5), QString("Failure"));
