@@ -6,7 +6,9 @@
 
 engine::JobResult DecryptAndOfferUpgrade(engine::JobWindow& window, const std::vector<engine::JobInput>& inputs,
                                          engine::JobOptions options) {
-    engine::SecretString kept(window.password.View());
+    // The password the decryption took, after any retry.
+    engine::SecretString kept;
+    options.keepPassword = &kept;
     std::vector<std::string> legacy;
     const engine::LegacyContainerNotice previous = options.legacyContainerOpened;
     options.legacyContainerOpened = [&legacy, &previous](const std::string& path) {
@@ -15,6 +17,7 @@ engine::JobResult DecryptAndOfferUpgrade(engine::JobWindow& window, const std::v
     };
     const engine::JobResult decrypted = engine::DecryptFiles(window, inputs, options);
     options.legacyContainerOpened = previous;
+    options.keepPassword = nullptr;
     if (legacy.empty() || decrypted.cancelled || window.cancelRequested.IsSet() ||
         !window.AskUpgradeLegacy(static_cast<int>(legacy.size()))) {
         kept.Wipe();

@@ -15,9 +15,9 @@
 // either way.
 //
 // The upgrade needs the password again, and the decryption empties the
-// window's copy as soon as its keys have it: a copy is kept in wiped memory
-// from the start of the decryption until the question has been answered,
-// and wiped on every path.
+// window's copy as soon as its keys have it: the decryption keeps a copy of
+// the password it took (the one typed again, after a wrong one) in wiped
+// memory until the question has been answered, wiped on every path.
 //
 // Returns the result of the last job that ran.
 engine::JobResult DecryptAndOfferUpgrade(engine::JobWindow& window, const std::vector<engine::JobInput>& inputs,

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "SealbrookEx/PasswordRetry.h"
 #include "SealbrookEx/RunJobThread.h"
 #include "resources/Pictures.h"
 #include "ui/banner/BannerDlg.h"
@@ -79,6 +80,7 @@ bool CSealbrookExApp::InitInstance(const engine::CommandLine& commandLine) {
     // Files found in selected folders: beside their files in the proposed
     // output folder, in their folders' trees rebuilt under another one.
     jobOptions_.rebuildFolderTrees = !passwordDlg.outputFolderIsDefault();
+    window->askPasswordAgain = [](CProcessDlg& job) { return AskPasswordAgain(job); };
 
     // Decided before the window shows and before the worker starts.
     window->bannerEnabled = banner::BannerMayRun() && banner::CheckBannerFlag() ? 1 : 0;

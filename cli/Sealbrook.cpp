@@ -28,6 +28,9 @@ namespace cli {
 namespace {
 
 constexpr messages::MessageId PASSWORD_EMPTY = 3007;
+// A password typed on the terminal that opens none of the containers is
+// asked for again, up to this many tries in all.
+constexpr int PASSWORD_TRIES = 3;
 
 // Ctrl-C, and the signals that end a program from outside (SIGTERM at
 // logout or from `kill`, SIGHUP when the terminal closes, SIGQUIT), ask the
@@ -234,6 +237,15 @@ int RunSealbrook(const std::vector<std::string>& args, engine::JobOptions option
         return status;
     }
     window.outputFolder = folder;
+    int tries = 1;
+    if (!o.passwordFile) {
+        window.askPasswordAgain = [&](engine::SecretString& password) {
+            if (tries >= PASSWORD_TRIES || gInterrupted) return false;
+            ++tries;
+            int ignored = 0;
+            return GetPassword(o, terminal.get(), password, ignored) == PasswordOutcome::Ok;
+        };
+    }
 
     messages::SetErrorBoxPresenter(&window);
     options.writeFormat = o.legacyFormat ? engine::FormatVersion::Legacy : engine::NEW_CONTAINER_FORMAT;

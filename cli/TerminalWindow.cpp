@@ -135,6 +135,13 @@ bool TerminalWindow::AskOverwrite(const std::string& fileName) {
     return IsYes(answer);
 }
 
+bool TerminalWindow::AskPasswordAgain() {
+    ClearProgressLine();
+    return askPasswordAgain && askPasswordAgain(password);
+}
+
+void TerminalWindow::ReportFileRefused(int) {}
+
 void TerminalWindow::ShowErrorBox(const std::string&, const std::string& text) {
     ClearProgressLine();
     std::fprintf(err_, "sealbrook: %s\n", OneLine(text).c_str());

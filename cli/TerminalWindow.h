@@ -30,6 +30,15 @@ public:
     void ReportJobFinished(messages::MessageId jobEndId) override;
     void SetBackgroundBitmap(int picture) override;
     bool AskOverwrite(const std::string& fileName) override;
+    // Through `askPasswordAgain` when set (a password typed on the
+    // terminal); false otherwise.
+    bool AskPasswordAgain() override;
+    // Nothing: the one line about the password has been printed already.
+    void ReportFileRefused(int row) override;
+
+    // Reads a new password into the argument; false when the user gives up
+    // or has had all the tries.
+    std::function<bool(engine::SecretString& password)> askPasswordAgain;
 
     // Error boxes (set-up failures, the mail hand-off): one line each.
     void ShowErrorBox(const std::string& caption, const std::string& text) override;

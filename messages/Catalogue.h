@@ -51,6 +51,8 @@ inline constexpr MessageId LEGACY_UPGRADE_QUESTION = 4010;
 inline constexpr MessageId LEGACY_UPGRADE_CAPTION = 4011;
 // Containers found in selected folders and left out of an encryption.
 inline constexpr MessageId COUNT_SKIPPED_CONTAINERS = 4020;
+// The job checks a new password the user typed after a wrong one.
+inline constexpr MessageId CHECKING_PASSWORD = 4030;
 }  // namespace msg
 
 }  // namespace messages

@@ -1,8 +1,7 @@
 #include "engine/format/DecryptionKeys.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include <openssl/crypto.h>
 
 #include "engine/crypto/Kdf.h"
 #include "engine/crypto/PasswordBytes.h"
@@ -55,57 +54,49 @@ ErrorCode DecryptionKeys::Begin(std::string_view password) {
 void DecryptionKeys::Release() {
     passwordHash_.Destroy();
     passwordUtf8_.Wipe();
-    cacheValid_ = false;
-    cachedSalt_.Wipe();
-    cachedCost_ = 0;
-    cachedKeys_.Wipe();
-    cache6Valid_ = false;
-    cachedSalt6_.Wipe();
-    cachedCost6_ = 0;
-    cachedKeys6_.Wipe();
+    // Each entry's keys wipe themselves as it goes.
+    cache5_.clear();
+    cache6_.clear();
     derivations_ = 0;
     provider_.Release();
 }
 
+DecryptionKeys::SaltAndCost DecryptionKeys::KeyOf(const Salt& salt, std::uint8_t kdfCost) {
+    SaltAndCost key {};
+    std::copy_n(salt.data(), SALT_SIZE, key.salt.begin());
+    key.cost = kdfCost;
+    return key;
+}
+
 bool DecryptionKeys::Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format5Keys*& keys) {
     keys = nullptr;
-    if (cacheValid_ && cachedCost_ == kdfCost && CRYPTO_memcmp(cachedSalt_.data(), salt.data(), salt.size()) == 0) {
-        keys = &cachedKeys_;
+    const SaltAndCost key = KeyOf(salt, kdfCost);
+    if (const auto found = cache5_.find(key); found != cache5_.end()) {
+        keys = &found->second;
         return true;
     }
-    cacheValid_ = false;
-    cachedSalt_.Wipe();
     ++derivations_;
+    Format5Keys derived;
     if (testing::StepFails(testing::Step::DeriveKey) ||
-        !DeriveFormat5Keys(provider_, passwordUtf8_.span(), salt, kdfCost, cachedKeys_)) {
-        cachedKeys_.Wipe();
+        !DeriveFormat5Keys(provider_, passwordUtf8_.span(), salt, kdfCost, derived))
         return false;
-    }
-    cachedSalt_ = salt;
-    cachedCost_ = kdfCost;
-    cacheValid_ = true;
-    keys = &cachedKeys_;
+    keys = &cache5_.emplace(key, derived).first->second;
     return true;
 }
 
 bool DecryptionKeys::Format6KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format6Keys*& keys) {
     keys = nullptr;
-    if (cache6Valid_ && cachedCost6_ == kdfCost && CRYPTO_memcmp(cachedSalt6_.data(), salt.data(), salt.size()) == 0) {
-        keys = &cachedKeys6_;
+    const SaltAndCost key = KeyOf(salt, kdfCost);
+    if (const auto found = cache6_.find(key); found != cache6_.end()) {
+        keys = &found->second;
         return true;
     }
-    cache6Valid_ = false;
-    cachedSalt6_.Wipe();
     ++derivations_;
+    Format6Keys derived;
     if (testing::StepFails(testing::Step::DeriveKey) ||
-        !DeriveFormat6Keys(provider_, passwordUtf8_.span(), salt, kdfCost, cachedKeys6_)) {
-        cachedKeys6_.Wipe();
+        !DeriveFormat6Keys(provider_, passwordUtf8_.span(), salt, kdfCost, derived))
         return false;
-    }
-    cachedSalt6_ = salt;
-    cachedCost6_ = kdfCost;
-    cache6Valid_ = true;
-    keys = &cachedKeys6_;
+    keys = &cache6_.emplace(key, derived).first->second;
     return true;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "engine/crypto/Hash.h"
@@ -35,8 +38,11 @@ struct Format5Keys {
 //                    copy of the UTF-8 bytes for format 5 containers, whose
 //                    keys depend on each container's salt and cost.
 // The job empties the window's password after Begin has succeeded. The
-// format 5 keys of the last (salt, cost) met are kept, so the containers of
-// one encryption job cost one scrypt.
+// keys of every (format, salt, cost) met are kept until Release, so the
+// containers of one encryption job cost one scrypt, and a key derived to
+// check the password before the first file is never derived again, however
+// the containers of several jobs are mixed. The cache holds one entry per
+// distinct salt among the job's containers.
 class DecryptionKeys {
 public:
     DecryptionKeys() = default;
@@ -58,21 +64,24 @@ public:
     [[nodiscard]] bool Format5KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format5Keys*& keys);
     // The same for format 6: the master key and check, cached apart.
     [[nodiscard]] bool Format6KeysFor(const Salt& salt, std::uint8_t kdfCost, const Format6Keys*& keys);
-    // How many scrypt derivations this job has run (for tests).
+    // How many scrypt derivations have run since Begin (for tests).
     unsigned DerivationCount() const { return derivations_; }
 
 private:
+    // The salt is stored in the clear in each header: a key, not a secret.
+    struct SaltAndCost {
+        std::array<std::uint8_t, SALT_SIZE> salt;
+        std::uint8_t cost;
+        auto operator<=>(const SaltAndCost&) const = default;
+    };
+    static SaltAndCost KeyOf(const Salt& salt, std::uint8_t kdfCost);
+
     Provider provider_;
     Hash passwordHash_;
     SecretBytes passwordUtf8_;
-    bool cacheValid_ = false;
-    Salt cachedSalt_;
-    std::uint8_t cachedCost_ = 0;
-    Format5Keys cachedKeys_;
-    bool cache6Valid_ = false;
-    Salt cachedSalt6_;
-    std::uint8_t cachedCost6_ = 0;
-    Format6Keys cachedKeys6_;
+    // Map nodes do not move: the pointers handed out stay valid until Release.
+    std::map<SaltAndCost, Format5Keys> cache5_;
+    std::map<SaltAndCost, Format6Keys> cache6_;
     unsigned derivations_ = 0;
 };
 

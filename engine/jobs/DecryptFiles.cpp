@@ -2,6 +2,7 @@
 
 #include "messages/Catalogue.h"
 #include "engine/crypto/Secret.h"
+#include "engine/format/ContainerPasswordCheck.h"
 #include "engine/format/ContainerReader.h"
 #include "engine/format/DecryptionKeys.h"
 #include "engine/jobs/FileJob.h"
@@ -88,7 +89,16 @@ public:
 private:
     // Hashed (and, for the newer format, kept as bytes that are wiped with
     // the keys).
-    ErrorCode TakePassword(std::string_view password) override { return keys_.Begin(password); }
+    ErrorCode TakePassword(std::string_view password) override {
+        // A new try starts the keys afresh; the derivations of the last count.
+        derivations_ += keys_.DerivationCount();
+        return keys_.Begin(password);
+    }
+
+    // The header's check value alone; the keys derived for it stay cached.
+    PasswordVerdict CheckPasswordOf(const JobInput& input) override {
+        return CheckInputPassword(keys_, input, checkFile_);
+    }
 
     std::string OutputPathFor(const std::string& outputFolder, const std::string& input) const override {
         return PlainPathFor(outputFolder, input);
@@ -131,14 +141,29 @@ private:
 
     void ReleaseSecrets() override {
         chunk_.Wipe();
+        derivations_ += keys_.DerivationCount();
         keys_.Release();
+        if (options().derivationsRun) options().derivationsRun(derivations_);
     }
 
     DecryptionKeys keys_;
+    BufferedFile checkFile_;
+    unsigned derivations_ = 0;
     SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
 };
 
 }  // namespace
+
+PasswordVerdict CheckInputPassword(DecryptionKeys& keys, const JobInput& input, BufferedFile& reader) {
+    // A row that fails on its own (a link, a special file) is never opened;
+    // a file found in a folder is not read through a link.
+    if (input.failure != code::NONE) return PasswordVerdict::Unknown;
+    if (!(input.FoundInFolder() ? reader.OpenReadNoFollow(input.path) : reader.OpenRead(input.path)))
+        return PasswordVerdict::Unknown;
+    const PasswordVerdict verdict = CheckContainerPassword(keys, reader);
+    reader.Close();
+    return verdict;
+}
 
 JobResult DecryptFiles(JobWindow& window, const std::vector<std::string>& inputs, const JobOptions& options) {
     DecryptionJob job(window, inputs, options);

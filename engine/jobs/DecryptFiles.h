@@ -2,11 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/ContainerPasswordCheck.h"
 #include "engine/jobs/JobInput.h"
 #include "engine/jobs/JobOptions.h"
 #include "engine/window/JobWindow.h"
 
 namespace engine {
+
+class BufferedFile;
+class DecryptionKeys;
 
 // Restores the plain file of every container into the window's output
 // folder, named after the container without its last extension. Input k is
@@ -15,6 +19,10 @@ JobResult DecryptFiles(JobWindow& window, const std::vector<std::string>& inputs
 // The same over rows that may hold files found in selected folders
 // (ListJobInputs): row k is inputs[k].
 JobResult DecryptFiles(JobWindow& window, const std::vector<JobInput>& inputs, const JobOptions& options = {});
+
+// Whether the password of `keys` opens the container of `input`, from its
+// header alone (`reader`: a closed stream, lent for the check).
+PasswordVerdict CheckInputPassword(DecryptionKeys& keys, const JobInput& input, BufferedFile& reader);
 
 // The plain path of a container: folder text followed by the container's
 // file name without its last extension (report.pdf.sbk -> report.pdf,

@@ -8,6 +8,7 @@
 
 #include "messages/Catalogue.h"
 #include "messages/ErrorBox.h"
+#include "engine/window/SecretString.h"
 #include "engine/jobs/JobInputList.h"
 #include "engine/jobs/StagedOutput.h"
 #include "engine/stream/BufferedFile.h"
@@ -80,7 +81,9 @@ JobResult FileJob::Run() {
     JobResult result;
     result.fileCount = progress_.fileCount();
     window_.ReportPreparingKey();
-    if (const ErrorCode setup = SetUp(); setup != code::NONE) {
+    ErrorCode setup = SetUp();
+    if (setup == code::NONE) setup = SettlePassword();
+    if (setup != code::NONE) {
         messages::ShowErrorMessage(setup);
         result.setupFailed = true;
     } else {
@@ -110,8 +113,42 @@ JobResult FileJob::Run() {
 
 ErrorCode FileJob::SetUp() {
     if (const ErrorCode c = TakePassword(window_.password.View())) return c;
+    if (options_.keepPassword != nullptr) options_.keepPassword->Assign(window_.password.View());
     window_.password.Wipe();
     return FinishSetUp();
+}
+
+ErrorCode FileJob::SettlePassword() {
+    std::vector<bool> refused;
+    while (PasswordOpensNone(refused)) {
+        // Once per try, not once per file.
+        messages::ShowErrorMessage(code::PASSWORD_MISMATCH);
+        if (window_.cancelRequested.IsSet() || !window_.AskPasswordAgain() || window_.cancelRequested.IsSet()) {
+            refused_ = std::move(refused);
+            window_.password.Wipe();
+            return code::NONE;
+        }
+        if (const ErrorCode c = SetUp()) return c;
+    }
+    return code::NONE;
+}
+
+bool FileJob::PasswordOpensNone(std::vector<bool>& refused) {
+    refused.assign(inputs_.size(), false);
+    bool anyRefused = false;
+    for (std::size_t k = 0; k < inputs_.size(); ++k) {
+        // A cancel lets the flow pass the rows over.
+        if (window_.cancelRequested.IsSet()) return false;
+        switch (CheckPasswordOf(inputs_[k])) {
+        case PasswordVerdict::Opens: return false;
+        case PasswordVerdict::Refused:
+            refused[k] = true;
+            anyRefused = true;
+            break;
+        case PasswordVerdict::Unknown: break;
+        }
+    }
+    return anyRefused;
 }
 
 void FileJob::SweepOutputFolders() const {
@@ -140,6 +177,12 @@ void FileJob::ProcessFile(int row, const JobInput& entry) {
     // counts from here: the next file is not opened, nor its question asked.
     if (window_.cancelRequested.IsSet()) jobCancelled_ = true;
     if (jobCancelled_) {
+        progress_.RefreshCounters();
+        return;
+    }
+    if (!refused_.empty() && refused_[static_cast<std::size_t>(row)]) {
+        window_.ReportFileRefused(row);
+        progress_.CountFailed();
         progress_.RefreshCounters();
         return;
     }

@@ -9,6 +9,12 @@
 //                handed to the mail client. Nothing escapes the job: an
 //                exception ends it with its text, and what was left of the
 //                current file has been removed on the way out.
+//   (password)   before the first file, a job that reads containers checks
+//                the password against each input's header; when it opens
+//                none of those it can be checked against, the user is told
+//                once and asked again, and a user who gives up gets those
+//                rows failed without a box each. Inputs whose header cannot
+//                be read go through the flow as any other.
 //   ProcessFile  input k is row k of the window: open it, settle its output
 //                (the overwrite question; a temporary file beside the final
 //                name), the job's data step, the finished output put in
@@ -33,6 +39,7 @@
 #include <vector>
 
 #include "messages/MessageTable.h"
+#include "engine/format/ContainerPasswordCheck.h"
 #include "engine/format/ErrorCodes.h"
 #include "engine/jobs/ChunkPipeline.h"
 #include "engine/jobs/DataOutcome.h"
@@ -103,6 +110,13 @@ protected:
     // succeeded, before FinishSetUp.
     [[nodiscard]] virtual ErrorCode TakePassword(std::string_view password) = 0;
     [[nodiscard]] virtual ErrorCode FinishSetUp() { return code::NONE; }
+    // Whether the password opens `input`, known before any file is
+    // processed. Opens by default: a job that writes containers has nothing
+    // to check.
+    [[nodiscard]] virtual PasswordVerdict CheckPasswordOf(const JobInput& input) {
+        (void)input;
+        return PasswordVerdict::Opens;
+    }
     // The output of an input, from the window's output folder text (not
     // asked for a job without output).
     virtual std::string OutputPathFor(const std::string& outputFolder, const std::string& input) const = 0;
@@ -126,6 +140,12 @@ protected:
 
 private:
     ErrorCode SetUp();
+    // The password checked against the inputs, asked again while it opens
+    // none of them; a set-up failure of a new password ends the job.
+    ErrorCode SettlePassword();
+    // True when the password was refused by every input it could be checked
+    // against, at least one; `refused` marks those inputs.
+    bool PasswordOpensNone(std::vector<bool>& refused);
     // The temporary files a dead process left in the job's output folders.
     void SweepOutputFolders() const;
     void ProcessFile(int row, const JobInput& input);
@@ -151,6 +171,8 @@ private:
     ChunkPipeline pipeline_;
     std::vector<std::string> mailList_;
     bool jobCancelled_ = false;
+    // The inputs the user gave up on with a password that opened none.
+    std::vector<bool> refused_;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class SecretString;
+
 // Receives the encryption job's container paths, with their ownership, when
 // the job ends (the mail hand-off, which lives above the engine).
 using MailHandOff = std::function<void(std::vector<std::string> mailList)>;
@@ -17,6 +19,10 @@ using MailHandOff = std::function<void(std::vector<std::string> mailList)>;
 // has opened with the right password: such a container can be opened
 // without the password by anyone who has it.
 using LegacyContainerNotice = std::function<void(const std::string& containerPath)>;
+
+// Told, as the decryption job ends, how many scrypt derivations it ran, every
+// try of the password included (tests and benchmarks).
+using DerivationCountNotice = std::function<void(unsigned derivations)>;
 
 struct JobOptions {
     // The format of new containers: the current one. Legacy containers store
@@ -35,6 +41,12 @@ struct JobOptions {
     // Set: the upgrade job names every container it leaves as it is because
     // it is in a current format already (it needs no password of its own).
     LegacyContainerNotice containerAlreadyCurrent;
+    // Set: the decryption job says how many derivations it ran.
+    DerivationCountNotice derivationsRun;
+    // Set: the job copies the password it took (after any retry) here
+    // before it empties the window's copy, for a job that follows with the
+    // same password. The owner wipes it.
+    SecretString* keepPassword = nullptr;
     TickSource ticks = SystemTicks();
     // Files found in selected folders: false, each output beside its file
     // (the default output folder); true, the selected folder's tree rebuilt

@@ -4,6 +4,7 @@
 #include "engine/crypto/Secret.h"
 #include "engine/format/ContainerReader.h"
 #include "engine/format/DecryptionKeys.h"
+#include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/ContainerReadStages.h"
 #include "engine/jobs/FileJob.h"
 #include "engine/stream/BufferedFile.h"
@@ -28,6 +29,11 @@ public:
 
 private:
     ErrorCode TakePassword(std::string_view password) override { return keys_.Begin(password); }
+
+    // A mistyped password costs one message, not one per container.
+    PasswordVerdict CheckPasswordOf(const JobInput& input) override {
+        return CheckInputPassword(keys_, input, checkFile_);
+    }
 
     std::string OutputPathFor(const std::string&, const std::string& input) const override { return input; }
 
@@ -67,6 +73,7 @@ private:
 
     DecryptionKeys keys_;
     SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
+    BufferedFile checkFile_;
 };
 
 }  // namespace

@@ -116,6 +116,17 @@ public:
     // How many *.sbk files an encryption left out of the selected folders
     // (shown once the walk is done, only when some were). Nothing by default.
     virtual void ReportSkippedContainers(int count) { (void)count; }
+    // Before the first file, the password opened none of the containers it
+    // could be checked against, and the user has been told so once (an error
+    // box with message 1017). True: the window has put a new password in
+    // `password` (and may have changed `outputFolder`), which the job checks
+    // the same way. False: the user gave up; the job ends with those rows
+    // failed (ReportFileRefused). False by default.
+    virtual bool AskPasswordAgain() { return false; }
+    // The row's state "Failure" (message 35) without a box of its own: the
+    // user was told once for the whole job why (a password that opened none
+    // of the containers). Nothing by default.
+    virtual void ReportFileRefused(int row) { (void)row; }
 
     // Shared members. The window fills `password` and `outputFolder` before
     // the job starts; the job empties `password` as soon as it has hashed it.

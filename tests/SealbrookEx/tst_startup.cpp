@@ -47,6 +47,8 @@ public:
         poll_.start();
     }
     bool asked() const { return asked_; }
+    // Called with the dialog as it shows, before anything is typed.
+    std::function<void(CPasswordDlg& dialog)> onShown;
 
 private:
     void answer() {
@@ -55,6 +57,7 @@ private:
             if (dlg == nullptr || !dlg->isVisible()) continue;
             poll_.stop();
             asked_ = true;
+            if (onShown) onShown(*dlg);
             if (button_ == "escape") {
                 QTest::keyClick(dlg, Qt::Key_Escape);
                 return;
@@ -371,19 +374,53 @@ private Q_SLOTS:
         finishAndExit(w);
     }
 
-    void wrongPasswordFailsEveryContainer() {
+    // A wrong password: one box (no file named), then the password dialog
+    // again, the folder kept and the field empty. Cancel ends the job with
+    // every row failed and no box more; the right password completes it.
+    void wrongPasswordAsksAgain_data() {
+        QTest::addColumn<bool>("rightAtSecondTry");
+        QTest::newRow("then Cancel") << false;
+        QTest::newRow("then the right password") << true;
+    }
+    void wrongPasswordAsksAgain() {
+        QFETCH(bool, rightAtSecondTry);
         writeFile("a.txt", "alpha");
-        CProcessDlg* w = start("-e", {"a.txt"}, "right");
+        writeFile("b.txt", "beta");
+        CProcessDlg* w = start("-e", {"a.txt", "b.txt"}, "right");
         finishAndExit(w);
         QVERIFY(QDir(files.path()).mkdir("out"));
-        w = start("-d", {"a.txt.sbk"}, "wrong", filePath("out") + "/");
+        const QString out = filePath("out") + "/";
+
+        // The presenter keeps the boxes of the tests before.
+        const std::size_t boxesAtStart = errors.texts().size();
+        w = start("-d", {"a.txt.sbk", "b.txt.sbk"}, "wrong", out);
+        QVERIFY(w != nullptr);
+        PasswordTyper again(rightAtSecondTry ? "right" : "", {}, rightAtSecondTry ? "okButton" : "cancelButton");
+        QString folderShown, passwordShown = "(not shown)";
+        std::size_t boxesBefore = 99;
+        again.onShown = [&](CPasswordDlg& dialog) {
+            folderShown = dialog.findChild<QLineEdit*>(QStringLiteral("folderEdit"))->text();
+            passwordShown = dialog.findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->text();
+            boxesBefore = errors.texts().size() - boxesAtStart;
+        };
         QTRY_VERIFY_WITH_TIMEOUT(w->jobFinished.IsSet(), 60000);
-        QCOMPARE(CellText(w, 0, 5), QString("Failure"));
-        QCOMPARE(w->failureLabel->text(), QString("Failure : 1"));
+        QVERIFY(again.asked());
+        QCOMPARE(boxesBefore, std::size_t(1));
+        QCOMPARE(folderShown, out);
+        QCOMPARE(passwordShown, QString());
         const auto shown = errors.texts();
-        QCOMPARE(shown.size(), std::size_t(1));
-        QVERIFY(QString::fromStdString(shown[0].second).endsWith(filePath("a.txt.sbk")));
-        QCOMPARE(folderContents(filePath("out")), QStringList {});
+        QCOMPARE(shown.size(), boxesAtStart + 1);
+        QCOMPARE(shown.back().second, std::string("Error(1017): Passwords do not match\r\n"));
+        const QString state = rightAtSecondTry ? "Complete" : "Failure";
+        QCOMPARE(CellText(w, 0, 5), state);
+        QCOMPARE(CellText(w, 1, 5), state);
+        QCOMPARE(w->failureLabel->text(), QString(rightAtSecondTry ? "Failure : 0" : "Failure : 2"));
+        if (rightAtSecondTry) {
+            QCOMPARE(folderContents(filePath("out")), (QStringList {"a.txt", "b.txt"}));
+            QCOMPARE(ReadAll(filePath("out/b.txt")), QByteArray("beta"));
+        } else {
+            QCOMPARE(folderContents(filePath("out")), QStringList {});
+        }
         finishAndExit(w);
     }
 

@@ -70,6 +70,16 @@ bool PtySession::WaitFor(const QByteArray& text, int guardMs) {
     return true;
 }
 
+bool PtySession::WaitForCount(const QByteArray& text, qsizetype count, int guardMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (output_.count(text) < count) {
+        if (timer.elapsed() > guardMs) return false;
+        if (!ReadSome(100)) return output_.count(text) >= count;
+    }
+    return true;
+}
+
 void PtySession::Type(const QByteArray& text) {
     const ssize_t n = ::write(master_, text.constData(), text.size());
     (void)n;

@@ -19,6 +19,8 @@ public:
     // Reads until `text` has appeared in the output (true), or the program
     // closed the terminal or the hang guard ran out (false).
     bool WaitFor(const QByteArray& text, int guardMs = 60000);
+    // The same for the `count`th time `text` appears.
+    bool WaitForCount(const QByteArray& text, qsizetype count, int guardMs = 60000);
     void Type(const QByteArray& text);
     void Signal(int signal);
     // Whether the terminal echoes what is typed (its settings as the

@@ -194,8 +194,59 @@ private Q_SLOTS:
         const Result r =
             Run({"decrypt", "--password-file", "-", "-o", out, d + "/a.sbk"}, "nope\n", {"LANG=ko_KR.UTF-8"});
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.err, QString::fromUtf8("Error(1017): 비밀번호가 맞지 않습니다 ") + d + "/a.sbk\n");
+        QCOMPARE(r.err, QString::fromUtf8("sealbrook: Error(1017): 비밀번호가 맞지 않습니다\n"));
         QVERIFY(Entries(out).isEmpty());
+    }
+
+    // A wrong password from a file, for several containers: one line for the
+    // whole job, status 1, nothing written.
+    void wrongPasswordFromFileIsOneLine() {
+        const QString d = Folder("wrongmany"), out = Folder("wrongmany-out");
+        for (const char* n : {"a", "b", "c"}) QVERIFY(Write(d + "/" + n, n));
+        QVERIFY(Run({"encrypt", "--password-file", pwFile, d + "/a", d + "/b", d + "/c"}).status == 0);
+        const Result r =
+            Run({"decrypt", "--password-file", "-", "-o", out, d + "/a.sbk", d + "/b.sbk", d + "/c.sbk"}, "nope\n");
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "sealbrook: Error(1017): Passwords do not match\n");
+        QVERIFY(Entries(out).isEmpty());
+    }
+
+    // On a terminal the password is asked again after a wrong one, up to
+    // three tries in all: two wrong tries and a right one decrypt; three
+    // wrong ones end with status 1 and nothing written.
+    void passwordTriesOnTerminal_data() {
+        QTest::addColumn<QByteArrayList>("tries");
+        QTest::addColumn<int>("status");
+        QTest::newRow("right at the third try") << QByteArrayList {"nope", "still not", "s3cret pass"} << 0;
+        QTest::newRow("three wrong tries") << QByteArrayList {"nope", "still not", "never"} << 1;
+    }
+    void passwordTriesOnTerminal() {
+        QFETCH(QByteArrayList, tries);
+        QFETCH(int, status);
+        const QString d = Folder("tries-" + QString::number(status)),
+                      out = Folder("tries-out-" + QString::number(status));
+        QVERIFY(Write(d + "/a", "first"));
+        QVERIFY(Write(d + "/b", "second"));
+        QVERIFY(Run({"encrypt", "--password-file", pwFile, d + "/a", d + "/b"}).status == 0);
+        PtySession s;
+        QVERIFY(s.Start(SEALBROOK_CLI_PATH, {"decrypt", "-q", "-o", out, d + "/a.sbk", d + "/b.sbk"}));
+        for (qsizetype k = 0; k < tries.size(); ++k) {
+            // Each prompt comes after the line about the try before.
+            QVERIFY(s.WaitForCount("Password: ", k + 1));
+            QCOMPARE(s.Output().count("Passwords do not match"), k);
+            s.Type(tries[k] + "\n");
+        }
+        QCOMPARE(s.Finish(), status);
+        const QByteArray output = s.Output();
+        QCOMPARE(output.count("Password: "), 3);
+        QCOMPARE(output.count("Error(1017): Passwords do not match"), status == 0 ? 2 : 3);
+        QVERIFY(!output.contains(QFile::encodeName(d + "/a.sbk")));  // no line names a file
+        if (status == 0) {
+            QCOMPARE(Read(out + "/a"), QByteArray("first"));
+            QCOMPARE(Read(out + "/b"), QByteArray("second"));
+        } else {
+            QVERIFY(Entries(out).isEmpty());
+        }
     }
 
     // Existing outputs: kept without a terminal (and with -n), replaced with
@@ -265,7 +316,7 @@ private Q_SLOTS:
         const QString wrongOut = Folder("formats-out-wrong");
         r = Run({"decrypt", "--password-file", "-", "-o", wrongOut, d + "/old1.sbk"}, "not it\n");
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.err, "Error(1017): Passwords do not match " + d + "/old1.sbk\n");
+        QCOMPARE(r.err, "sealbrook: Error(1017): Passwords do not match\n");
     }
 
     // --mail hands the containers to the mail command found on PATH.

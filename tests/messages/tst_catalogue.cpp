@@ -41,6 +41,7 @@ std::vector<MessageId> ExpectedIds() {
     ids.push_back(4020);
     // The question about legacy containers at the end of a decryption.
     for (MessageId i = 4010; i <= 4011; ++i) ids.push_back(i);
+    ids.push_back(4030);
     return ids;
 }
 }  // namespace

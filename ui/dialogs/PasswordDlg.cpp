@@ -210,6 +210,15 @@ void CPasswordDlg::handOverPassword(const std::function<void(std::string_view)>&
     WipeOwnedString(password);
 }
 
+void CPasswordDlg::keepOutputFolder(const std::string& folder) {
+    defaultFolderPath = folder;
+    defaultFolderText = QString::fromStdString(folder);
+    outputFolder = defaultFolderText;
+    outputPath = defaultFolderPath;
+    folderEdit->setText(outputFolder);
+    folderEdit->setCursorPosition(0);
+}
+
 void CPasswordDlg::setFolderChooser(FolderChooser chooser) { folderChooser = std::move(chooser); }
 
 void CPasswordDlg::setFolderCheck(FolderCheck check) { folderCheck = std::move(check); }

@@ -54,6 +54,12 @@ public:
     // Whether the accepted folder is the proposed one (the first input's).
     bool outputFolderIsDefault() const { return outputPath == defaultFolderPath; }
 
+    // Shows `folder` (a path with its trailing separator, as
+    // chosenOutputPath gave it) in the folder field in place of the default,
+    // its bytes kept while the field is not edited: the dialog shown again
+    // for a new password keeps the folder the user chose.
+    void keepOutputFolder(const std::string& folder);
+
     // Replaces the desktop's folder chooser (tests use this).
     void setFolderChooser(FolderChooser chooser);
     // Replaces the check of the output folder (tests use this).

@@ -71,6 +71,11 @@ public:
     void ReportSkippedContainers(int count) override;
     bool AskUpgradeLegacy(int count) override;
     void StartFollowUpJob(const std::vector<std::string>& inputs) override;
+    // Through `askPasswordAgain` on the user-interface thread; false when it
+    // is not set. A new password accepted: the window says it is checking it.
+    bool AskPasswordAgain() override;
+    // The row's state "Failure", without a box.
+    void ReportFileRefused(int row) override;
     // The worker's last change before it sets jobFinished: Exit replaces
     // Cancel. Callable from any thread.
     void ShowExitButton();
@@ -131,6 +136,9 @@ public:
     QSystemTrayIcon* trayIcon = nullptr;
     std::uint8_t trayIconShown = 0;
     QTimer autoExitTimer;
+    // Asks the user for the password again (start-up sets it): true when it
+    // has put a new password, and the output folder, in the window.
+    std::function<bool(CProcessDlg& window)> askPasswordAgain;
 
 Q_SIGNALS:
     // The window has been destroyed by CloseJobWindow (the object goes next).

@@ -166,6 +166,26 @@ bool CProcessDlg::AskOverwrite(const std::string& fileName) {
     return yes;
 }
 
+bool CProcessDlg::AskPasswordAgain() {
+    const std::string checking = messages::LoadMessage(messages::msg::CHECKING_PASSWORD);
+    bool again = false;
+    OnUiThread([&] {
+        if (!askPasswordAgain || closing_) return;
+        again = askPasswordAgain(*this);
+        // The check of the new password takes a moment (a derivation per
+        // salt) and runs on the worker: the window says what it waits for.
+        if (!again) return;
+        setWindowTitle(TitleOf(checking));
+        SetCellText(0, COLUMN_STATE, checking);
+    });
+    return again;
+}
+
+void CProcessDlg::ReportFileRefused(int row) {
+    const std::string state = messages::LoadMessage(messages::msg::STATE_FAILURE);
+    OnUiThread([&] { SetCellText(row, COLUMN_STATE, state); });
+}
+
 void CProcessDlg::ShowExitButton() {
     OnUiThread([this] {
         cancelButton->hide();

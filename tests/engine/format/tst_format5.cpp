@@ -150,6 +150,41 @@ private Q_SLOTS:
         QCOMPARE(reader.DerivationCount(), 2u);
     }
 
+    // Every (salt, cost) met stays cached until the keys are released: the
+    // containers of three jobs read in turns cost three derivations; the
+    // same salt at another cost is another key; after Begin anew, the first
+    // container derives again.
+    void keysOfEveryJobStayCached() {
+        std::vector<std::string> paths;
+        for (unsigned k = 0; k < 3; ++k) {
+            paths.push_back(Path(QString("turn%1.sbk").arg(k)));
+            testio::WriteAll(paths.back(), Container(Pattern(50 + k, k + 1)));
+        }
+        DecryptionKeys reader;
+        QCOMPARE(reader.Begin(kPassword), code::NONE);
+        Bytes back;
+        for (int round = 0; round < 3; ++round) {
+            for (unsigned k = 0; k < 3; ++k) {
+                QCOMPARE(testio::DecryptFile(reader, paths[k], back), code::NONE);
+                QCOMPARE(back, Pattern(50 + k, k + 1));
+            }
+        }
+        QCOMPARE(reader.DerivationCount(), 3u);
+
+        Bytes otherCost = testio::ReadAll(paths[0]);
+        otherCost[KDF_COST_OFFSET] = std::uint8_t(otherCost[KDF_COST_OFFSET] + 1);
+        testio::WriteAll(Path("othercost.sbk"), otherCost);
+        QCOMPARE(testio::DecryptFile(reader, Path("othercost.sbk"), back), code::PASSWORD_MISMATCH);
+        QCOMPARE(reader.DerivationCount(), 4u);
+        QCOMPARE(testio::DecryptFile(reader, paths[0], back), code::NONE);
+        QCOMPARE(reader.DerivationCount(), 4u);
+
+        reader.Release();
+        QCOMPARE(reader.Begin(kPassword), code::NONE);
+        QCOMPARE(testio::DecryptFile(reader, paths[0], back), code::NONE);
+        QCOMPARE(reader.DerivationCount(), 1u);
+    }
+
     void tampering_data() {
         QTest::addColumn<QString>("region");
         QTest::addColumn<int>("plainSize");

@@ -103,9 +103,13 @@ private Q_SLOTS:
         QFETCH(QString, password);
         const QString folder = Folder();
         QVERIFY(QFile::copy(kVectors + "/" + container, folder + "/" + container));
+        // A wrong password: refused by the check before the first file, with
+        // one box for the job.
+        testsupport::RecordingErrorBoxes boxes;
         RecordingWindow wrong;
         QCOMPARE(RunJob(false, wrong, {folder + "/" + container}, folder, "not the password").failed, 1);
-        QCOMPARE(wrong.FailureCodes(), std::vector<unsigned> {1017});
+        QCOMPARE(boxes.texts, std::vector<std::string> {"Error(1017): Passwords do not match\r\n"});
+        QCOMPARE(wrong.Count("refused"), 1);
         QCOMPARE(Entries(folder), QStringList {container});
 
         RecordingWindow window;
@@ -132,6 +136,7 @@ private Q_SLOTS:
         QFile table(folder + "/cases.tsv");
         QVERIFY(table.open(QIODevice::ReadOnly));
         int cases = 0;
+        testsupport::RecordingErrorBoxes boxes;
         while (!table.atEnd()) {
             const QList<QByteArray> f = table.readLine().trimmed().split('\t');
             if (f.size() < 5) continue;
@@ -143,14 +148,18 @@ private Q_SLOTS:
             RecordingWindow window;
             const JobResult result = RunJob(false, window, {folder + "/" + container}, out, QString::fromUtf8(f[1]));
             const QString plainPath = out + "/" + container.chopped(4);
+            // A password refused before the first file is told once for the
+            // job (one box), not by the file.
+            std::vector<unsigned> codes = window.FailureCodes();
+            if (window.Count("refused") == 1 && boxes.texts.size() == 1) codes.push_back(1017);
+            boxes.texts.clear();
             if (expected == 0) {
                 QVERIFY2(result.completed == 1, qPrintable(what));
                 QVERIFY2(ReadFile(plainPath) == ReadFile(folder + "/" + QString::fromUtf8(f[3])), qPrintable(what));
             } else {
-                QVERIFY2(window.FailureCodes() == std::vector<unsigned> {expected},
+                QVERIFY2(codes == std::vector<unsigned> {expected},
                          qPrintable(what + " gave " +
-                                    (window.FailureCodes().empty() ? QString("nothing")
-                                                                   : QString::number(window.FailureCodes()[0]))));
+                                    (codes.empty() ? QString("nothing") : QString::number(codes[0]))));
                 QVERIFY2(Entries(out).isEmpty(), qPrintable(what));
             }
         }

@@ -96,8 +96,9 @@ private Q_SLOTS:
         QFile::remove(in + "/" + containerName);
     }
 
-    // The wrong password: 1017 for every container, before any plain byte;
-    // no output at all.
+    // The wrong password for every container: told once (one box with 1017,
+    // no file named), before any plain byte; each row failed without a box
+    // of its own; no output at all.
     void wrongPassword_data() { AddFormatRows(); }
     void wrongPassword() {
         QFETCH(FormatVersion, format);
@@ -105,11 +106,12 @@ private Q_SLOTS:
         const QString out = Folder(QString("wrong-out-%1").arg(int(format)));
         const QString a = MakeContainer(in, "a", Pattern(3000), format);
         const QString b = MakeContainer(in, "b", "", format);
+        RecordingErrorBoxes boxes;
         RecordingWindow window;
         const JobResult r = Decrypt(window, {a, b}, out + "/", "wrong horse");
-        QCOMPARE(window.FailureCodes(), (std::vector<unsigned> {1017, 1017}));
-        QCOMPARE(window.failures[0].second.path, S(a));
-        QCOMPARE(window.failureTexts[0], "Error(1017): Passwords do not match\r\n" + S(a));
+        QCOMPARE(boxes.texts, (std::vector<std::string> {"Error(1017): Passwords do not match\r\n"}));
+        QVERIFY(window.failures.empty());
+        QCOMPARE(window.Count("refused"), 2);
         QCOMPARE(r.failed, 2);
         QCOMPARE(window.Count("progress"), 0);
         QVERIFY(Entries(out).isEmpty());
@@ -359,9 +361,10 @@ private Q_SLOTS:
         QCOMPARE(named, (std::vector<std::string> {S(old1), S(old2)}));
 
         named.clear();
+        RecordingErrorBoxes boxes;
         RecordingWindow refused;
         Decrypt(refused, {old1, fresh}, wrong + "/", "wrong horse", options);
-        QCOMPARE(refused.FailureCodes(), (std::vector<unsigned> {1017, 1017}));
+        QCOMPARE(refused.Count("refused"), 2);
         QVERIFY(named.empty());
     }
 

@@ -67,6 +67,20 @@ bool RecordingWindow::AskOverwrite(const std::string& fileName) {
     return overwriteAnswer ? overwriteAnswer(fileName) : false;
 }
 
+bool RecordingWindow::AskPasswordAgain() {
+    events.push_back("retry");
+    if (onRetry) onRetry(*this);
+    if (passwordsAgain.empty()) return false;
+    password.Assign(passwordsAgain.front());
+    passwordsAgain.erase(passwordsAgain.begin());
+    return true;
+}
+
+void RecordingWindow::ReportFileRefused(int row) {
+    rowState[row] = messages::LoadMessage(messages::msg::STATE_FAILURE);
+    events.push_back("refused " + std::to_string(row));
+}
+
 int RecordingWindow::Count(const std::string& word) const {
     int n = 0;
     for (const auto& e : events) {

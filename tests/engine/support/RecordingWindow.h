@@ -38,6 +38,8 @@ public:
     void ReplaceRows() override;
     void AppendRows(const std::vector<engine::InputRow>& rows) override;
     void ReportSkippedContainers(int count) override;
+    bool AskPasswordAgain() override;
+    void ReportFileRefused(int row) override;
 
     // One line per operation, e.g. "started 0", "progress 0 100 100",
     // "skipped 1 50", "completed 0", "failed 1 3000", "counters 1 2 0",
@@ -60,6 +62,12 @@ public:
     int rowReplacements = 0;
     int skippedContainers = -1;  // -1: never reported
     int background = 0;
+
+    // The answers to AskPasswordAgain in turn ("retry" events): each puts
+    // its password in `password`; none left gives up. `onRetry` lets a test
+    // act while the question is open (change the folder, cancel).
+    std::vector<std::string> passwordsAgain;
+    std::function<void(RecordingWindow& window)> onRetry;
 
     std::function<bool(const std::string& fileName)> overwriteAnswer;
     std::function<void(RecordingWindow& window, const engine::ProgressReport& report)> onProgress;

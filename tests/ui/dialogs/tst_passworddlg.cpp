@@ -62,6 +62,7 @@ private Q_SLOTS:
     void typedFolder_data();
     void typedFolder();
     void folderNotUtf8KeepsItsBytes();
+    void keptFolderShownAgain();
     void missingFolder_data();
     void missingFolder();
     void longerPasteIsRefusedWhole();
@@ -390,6 +391,31 @@ void TestPasswordDlg::folderNotUtf8KeepsItsBytes() {
     QTest::keyClicks(passwordField(), QStringLiteral("pw"));
     QTest::keyClick(passwordField(), Qt::Key_Return);
     QCOMPARE(dialog->chosenOutputPath(), std::string("/data/other/"));
+}
+
+// Shown again for a new password: the folder the user chose (its bytes,
+// also where they are not UTF-8) in place of the input's, the password
+// field empty; an edited field gives the edited folder.
+void TestPasswordDlg::keptFolderShownAgain() {
+    const std::string kept = "/data/\xb9\xae\xbc\xad/chosen/";
+    dialog->keepOutputFolder(kept);
+    QVERIFY(folderField()->text().startsWith(QStringLiteral("/data/")));
+    QVERIFY(folderField()->text() != QStringLiteral("/home/user/docs/"));
+    QVERIFY(passwordField()->text().isEmpty());
+    QTest::keyClicks(passwordField(), QStringLiteral("again"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->chosenOutputPath(), kept);
+    QCOMPARE(checkedFolders.size(), 1);
+    QCOMPARE(handedOver(), std::string("again"));
+
+    makeDialog({"SealbrookEx", "-d", "/home/user/docs/report.pdf.sbk"});
+    dialog->keepOutputFolder("/data/chosen/");
+    QCOMPARE(folderField()->text(), QStringLiteral("/data/chosen/"));
+    folderField()->setText(QStringLiteral("/data/elsewhere"));
+    QTest::keyClicks(passwordField(), QStringLiteral("again"));
+    QTest::keyClick(passwordField(), Qt::Key_Return);
+    QCOMPARE(dialog->chosenOutputPath(), std::string("/data/elsewhere/"));
 }
 
 // A folder that does not exist: one question; Yes creates it and goes on,

@@ -467,6 +467,48 @@ private Q_SLOTS:
         QCOMPARE(CellText(w, 0, 3), QString(QChar(0x221E)));
     }
 
+    // Asked again for the password, the window runs its hook on its own
+    // thread while the worker waits; a new password accepted, the title and
+    // the first row say the password is being checked. Without a hook, or
+    // refused, nothing changes. A refused row turns "Failure" without a box.
+    void passwordAskedAgainOnTheWindowsThread_data() {
+        QTest::addColumn<int>("hook");  // 0 none, 1 gives up, 2 a new password
+        QTest::newRow("no hook") << 0;
+        QTest::newRow("gives up") << 1;
+        QTest::newRow("new password") << 2;
+    }
+    void passwordAskedAgainOnTheWindowsThread() {
+        QFETCH(int, hook);
+        writeFile("a.txt.sbk", 10);
+        writeFile("b.txt.sbk", 10);
+        CProcessDlg* w = openWindow("-d", {"a.txt.sbk", "b.txt.sbk"});
+        bool onWindowThread = false;
+        if (hook != 0) {
+            w->askPasswordAgain = [&, hook](CProcessDlg& window) {
+                onWindowThread = QThread::currentThread() == window.thread();
+                if (hook == 1) return false;
+                window.password.Assign("again");
+                window.outputFolder = "/elsewhere/";
+                return true;
+            };
+        }
+        bool answer = false;
+        QThread* worker = StartScriptedWorker(w, [&, w] {
+            w->ReportPreparingKey();
+            answer = w->AskPasswordAgain();
+            w->ReportFileRefused(1);
+        });
+        QTRY_VERIFY(worker->isFinished());
+        QCOMPARE(answer, hook == 2);
+        QCOMPARE(onWindowThread, hook != 0);
+        const QString first = hook == 2 ? "Checking" : "Key setup";
+        QCOMPARE(w->windowHandle()->title(), first);
+        QCOMPARE(CellText(w, 0, 5), first);
+        QCOMPARE(CellText(w, 1, 5), QString("Failure"));
+        QCOMPARE(QString::fromStdString(std::string(w->password.View())), QString(hook == 2 ? "again" : ""));
+        QVERIFY(errors.texts().empty());
+    }
+
     // "[*]" in a file name is shown in the title, not taken for Qt's
     // modified mark; the key set-up at the start is named in the title and
     // in the first file's state until that file starts.
