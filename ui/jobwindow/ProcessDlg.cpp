@@ -167,7 +167,11 @@ void CProcessDlg::CreateSkinButtons() {
     aboutButton = make(IDC_ABOUT, "aboutButton", resources::pic::JOB_ABOUT);
 
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnClickCancel(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { OnClickCancel(); });
+    // Exit shows only once the worker's job is over (it may not yet have
+    // said so): nothing is left to cancel, and closing waits for the worker.
+    connect(exitButton, &QPushButton::clicked, this, [this] {
+        if (!questionOpen_) CloseJobWindow();
+    });
     connect(closeButton, &QPushButton::clicked, this, [this] { OnClickCancel(); });
     connect(aboutButton, &QPushButton::clicked, this, [this] { OnAbout(); });
     connect(trayButton, &QPushButton::clicked, this, [this] {

@@ -750,6 +750,28 @@ private Q_SLOTS:
         QCOMPARE(w->exitButton->geometry(), QRect(541, 478, 91, 30));
     }
 
+    // Exit shows just before the job counts as finished: a click in that
+    // moment closes the window once the worker ends, without asking whether
+    // to cancel a job that is already over.
+    void exitClickedBeforeTheJobCountsAsFinished() {
+        writeFile("a", 10);
+        CProcessDlg* w = openWindow("-e", {"a"});
+        std::binary_semaphore go {0};
+        StartScriptedWorker(w, [&go, w] {
+            w->ShowExitButton();
+            go.acquire();
+        });
+        QTRY_VERIFY(w->exitButton->isVisible());
+        QVERIFY(!w->jobFinished.IsSet());
+        QTest::mouseClick(w->exitButton, Qt::LeftButton);
+        QVERIFY(questions.asked.isEmpty());
+        QVERIFY(!w->cancelRequested.IsSet());
+        QVERIFY(!window.isNull());  // the window waits for the worker
+        go.release();
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(questions.asked.isEmpty());
+    }
+
     // ---- Cancel and closing ---------------------------------------------------------
 
     void cancelAnsweredNoHoldsThenResumes() {
