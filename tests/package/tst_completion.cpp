@@ -16,9 +16,11 @@ const QStringList kEncryptOnly = {QStringLiteral("--legacy-format"), QStringLite
 // Options of the program as a whole, and of info only.
 const QStringList kNoCommand = {QStringLiteral("--version")};
 const QStringList kInfoOnly = {QStringLiteral("--json")};
-// What encrypt and decrypt offer and the commands working in place do not.
-const QStringList kOutputOptions = {QStringLiteral("-o"),    QStringLiteral("--output-dir"), QStringLiteral("-y"),
-                                    QStringLiteral("--yes"), QStringLiteral("-n"),           QStringLiteral("--no")};
+// What encrypt and decrypt offer and the commands working in place do not
+// (outputs, and the walk of folders).
+const QStringList kOutputOptions = {QStringLiteral("-o"),       QStringLiteral("--output-dir"), QStringLiteral("-y"),
+                                    QStringLiteral("--yes"),    QStringLiteral("-n"),           QStringLiteral("--no"),
+                                    QStringLiteral("--exclude")};
 
 QStringList Without(QStringList list, const QStringList& removed) {
     for (const QString& r : removed) list.removeAll(r);

@@ -7,6 +7,7 @@
 #include "JobFixture.h"
 #include "RecordingWindow.h"
 #include "engine/jobs/DecryptFiles.h"
+#include "engine/window/SecretString.h"
 #include "engine/jobs/EncryptFiles.h"
 #include "messages/Catalogue.h"
 
@@ -77,10 +78,11 @@ std::vector<std::string> Paths(const QStringList& list) {
 
 // The job with the derivation count it reports.
 JobResult Decrypt(RecordingWindow& window, const QStringList& inputs, const QString& out, const char* password,
-                  unsigned& derivations) {
+                  unsigned& derivations, engine::SecretString* keep = nullptr) {
     window.password.Assign(password);
     window.outputFolder = S(WithSeparator(out));
     JobOptions options;
+    options.keepPassword = keep;
     derivations = 999;
     options.derivationsRun = [&derivations](unsigned n) { derivations = n; };
     return engine::DecryptFiles(window, Paths(inputs), options);
@@ -228,7 +230,8 @@ private Q_SLOTS:
             if (cancelWhileAsked) w.cancelRequested.Set();
         };
         unsigned derived = 0;
-        const JobResult r = Decrypt(window, inputs, out, WRONG_PASSWORD, derived);
+        engine::SecretString kept;  // for a job that follows with the same password
+        const JobResult r = Decrypt(window, inputs, out, WRONG_PASSWORD, derived, &kept);
 
         QCOMPARE(Boxes(presenter, window), boxes);
         for (const std::string& text : presenter.texts) QCOMPARE(text, WRONG_PASSWORD_BOX);
@@ -245,6 +248,9 @@ private Q_SLOTS:
         QCOMPARE(int(Entries(later).size()), completed);
         if (completed > 0) QCOMPARE(ReadFile(later + "/b"), Pattern(100 + 37, 2));
         QVERIFY(window.password.empty());
+        // What the job keeps for a job that follows is the password that
+        // opened the containers, not the first one typed.
+        if (completed > 0) QCOMPARE(std::string(kept.View()), std::string(PASSWORD));
     }
 };
 

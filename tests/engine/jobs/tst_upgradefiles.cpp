@@ -218,8 +218,14 @@ private Q_SLOTS:
         decrypting.password.Assign(password.constData());
         decrypting.outputFolder = S(WithSeparator(scratch));
         engine::DecryptFiles(decrypting, {S(container)});
-        QCOMPARE(decrypting.failures.size(), std::size_t(1));
-        QCOMPARE(decrypting.failures[0].second.code, engine::ErrorCode(code));
+        if (password == PASSWORD) {
+            QCOMPARE(decrypting.failures.size(), std::size_t(1));
+            QCOMPARE(decrypting.failures[0].second.code, engine::ErrorCode(code));
+        } else {
+            // A password that opens none: the row fails quietly after one box.
+            QCOMPARE(decrypting.failures.size(), std::size_t(0));
+            QCOMPARE(decrypting.Count("refused"), 1);
+        }
 
         RecordingWindow window;
         const JobResult r = Upgrade(window, {container}, password.constData());

@@ -129,10 +129,21 @@ private Q_SLOTS:
 
         RecordingWindow window;
         window.password.Assign(password);
+        const std::size_t boxesBefore = boxes.texts.size();
         const JobResult r = engine::VerifyFiles(window, {S(c)}, QuickOptions());
         QCOMPARE(r.completed, code == NO_FAILURE ? 1 : 0);
-        QCOMPARE(window.FailureCodes(),
-                 code == NO_FAILURE ? std::vector<unsigned> {} : std::vector<unsigned> {unsigned(code)});
+        if (code == 1017) {
+            // A password that opens none of the containers: one box for the
+            // job, the row failed without a box of its own.
+            QCOMPARE(window.FailureCodes(), std::vector<unsigned> {});
+            QCOMPARE(window.Count("refused"), 1);
+            QCOMPARE(boxes.texts.size(), boxesBefore + 1);
+            QCOMPARE(QString::fromStdString(boxes.texts.back()), QString("Error(1017): Passwords do not match\r\n"));
+            QCOMPARE(r.failed, 1);
+        } else {
+            QCOMPARE(window.FailureCodes(),
+                     code == NO_FAILURE ? std::vector<unsigned> {} : std::vector<unsigned> {unsigned(code)});
+        }
         QCOMPARE(window.questions.size(), std::size_t(0));
         // Nothing written: the folder, the file and their times as they were.
         QCOMPARE(Entries(d), entries);
