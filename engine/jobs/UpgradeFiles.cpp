@@ -11,6 +11,7 @@
 #include "engine/format/DecryptionKeys.h"
 #include "engine/format/EncryptionKeys.h"
 #include "engine/jobs/ContainerReadStages.h"
+#include "engine/jobs/DecryptFiles.h"
 #include "engine/jobs/FileJob.h"
 #include "engine/jobs/ResealSink.h"
 #include "engine/stream/BufferedFile.h"
@@ -40,6 +41,16 @@ private:
         return newKeys_.Begin(password);
     }
     ErrorCode FinishSetUp() override { return newKeys_.Finish(); }
+
+    // Only legacy containers are opened with the password: a container in a
+    // current format is left as it is, whatever password made it.
+    PasswordVerdict CheckPasswordOf(const JobInput& input) override {
+        if (input.failure != code::NONE || !checkFile_.OpenRead(input.path)) return PasswordVerdict::Unknown;
+        ContainerReader reader(oldKeys_);
+        const bool legacy = reader.ReadHeader(checkFile_) == code::NONE && reader.CarriesOwnKey();
+        checkFile_.Close();
+        return legacy ? CheckInputPassword(oldKeys_, input, checkFile_) : PasswordVerdict::Unknown;
+    }
 
     std::string OutputPathFor(const std::string&, const std::string& input) const override {
         return UpgradedPathFor(input);
@@ -98,6 +109,7 @@ private:
     DecryptionKeys oldKeys_;
     EncryptionKeys newKeys_;
     SecretArray<LARGEST_CHUNK_BUFFER> chunk_;
+    BufferedFile checkFile_;
 };
 
 }  // namespace

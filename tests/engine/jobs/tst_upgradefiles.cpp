@@ -230,8 +230,13 @@ private Q_SLOTS:
         RecordingWindow window;
         const JobResult r = Upgrade(window, {container}, password.constData());
         QCOMPARE(r.failed, 1);
-        QCOMPARE(window.failures.size(), std::size_t(1));
-        QCOMPARE(window.failures[0].second.code, engine::ErrorCode(code));
+        if (password == PASSWORD) {
+            QCOMPARE(window.failures.size(), std::size_t(1));
+            QCOMPARE(window.failures[0].second.code, engine::ErrorCode(code));
+        } else {
+            QCOMPARE(window.failures.size(), std::size_t(0));
+            QCOMPARE(window.Count("refused"), 1);
+        }
         QCOMPARE(ReadFile(container), bytes);
         QCOMPARE(StateOf(container).mtime.tv_sec, OLD_TIME.tv_sec);
         QCOMPARE(Entries(d), QStringList {"c.sbk"});
@@ -260,6 +265,27 @@ private Q_SLOTS:
         QCOMPARE(FormatOf(d + "/old.sbk"), engine::NEW_CONTAINER_FORMAT);
         bool opened = false;
         QCOMPARE(OpenWithReference(d + "/old.sbk", scratch, opened), Pattern(700, 1));
+    }
+
+    // A mistyped password costs one box for the job, not one per legacy
+    // container; containers in a current format play no part in the check.
+    void wrongPasswordOneBox() {
+        const QString d = Folder("wrong"), scratch = Folder("scratch");
+        QVERIFY(MakeLegacy(d + "/a.sbk", Pattern(700, 1), scratch));
+        QVERIFY(MakeLegacy(d + "/b.sbk", Pattern(900, 2), scratch));
+        QVERIFY(QFile::copy(SEALBROOK_VECTORS_DIR "/v6_65537.sbk", d + "/six.sbk"));
+        const QByteArray a = ReadFile(d + "/a.sbk"), b = ReadFile(d + "/b.sbk");
+        const std::size_t before = boxes.texts.size();
+        RecordingWindow window;
+        const JobResult r = Upgrade(window, {d + "/six.sbk", d + "/a.sbk", d + "/b.sbk"}, "wrong");
+        QCOMPARE(boxes.texts.size(), before + 1);
+        QCOMPARE(QString::fromStdString(boxes.texts.back()), QString("Error(1017): Passwords do not match\r\n"));
+        QVERIFY(window.failures.empty());
+        QCOMPARE(window.Count("refused"), 2);
+        QCOMPARE(r.failed, 2);
+        QCOMPARE(r.completed, 1);  // the current one, left as it is
+        QCOMPARE(ReadFile(d + "/a.sbk"), a);
+        QCOMPARE(ReadFile(d + "/b.sbk"), b);
     }
 
     // A link is followed: its target is upgraded and the link stays a link.
