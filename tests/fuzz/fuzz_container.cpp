@@ -121,6 +121,36 @@ std::string List(const std::vector<T>& items) {
     return text.empty() ? "none" : text;
 }
 
+// What the job's password check before the first file makes of a container
+// with the reference's outcome `code`: opened (it failed later, or not at
+// all), refused (the check value did not match), or unknown (its header or
+// check could not be read, left to the job).
+enum class Verdict { Opens, Refused, Unknown };
+
+Verdict PrecheckVerdict(unsigned code, const Bytes& container) {
+    switch (code) {
+    case 0: return Verdict::Opens;
+    case 1017: return Verdict::Refused;
+    case 1004:
+    case 1005:
+    case 1006:
+    case 1007:
+    case 1008:
+    case 1015:
+    case 3004:
+    case 3005:
+    case 3006:
+    case 3020:
+    case 3021:
+    case 3022:
+    case 3023:
+    case 3024: return Verdict::Unknown;
+    // Format 6 checks its size with the header; the others after the check.
+    case 3025: return container.size() > 3 && container[3] == 0x06 ? Verdict::Unknown : Verdict::Opens;
+    default: return Verdict::Opens;
+    }
+}
+
 class Harness {
 public:
     Harness() : sandbox_("container"), passwords_(Passwords()) {}
@@ -156,11 +186,32 @@ public:
         options.legacyContainerOpened = [&noticed](const std::string& path) { noticed.push_back(path); };
         const engine::JobResult result = engine::DecryptFiles(window, inputs, options);
 
-        FUZZ_CHECK_MSG(boxes_.texts.empty(), boxes_.texts.front());
+        // A password that opens none of the containers it can be checked
+        // against, and is refused by one at least: one box for the job, and
+        // those rows fail without being opened.
+        bool anyOpens = false, anyRefused = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Verdict v = PrecheckVerdict(expected[i].code, containers[i]);
+            anyOpens = anyOpens || v == Verdict::Opens;
+            anyRefused = anyRefused || v == Verdict::Refused;
+        }
+        const bool refusedJob = anyRefused && !anyOpens;
+        auto refused = [&](std::size_t i) { return refusedJob && expected[i].code == 1017; };
+        if (refusedJob) {
+            FUZZ_CHECK_MSG(boxes_.texts.size() == 1 && boxes_.texts[0] == "Error(1017): Passwords do not match\r\n",
+                           boxes_.texts.empty() ? "no box" : boxes_.texts.front());
+        } else {
+            FUZZ_CHECK_MSG(boxes_.texts.empty(), boxes_.texts.front());
+        }
+        boxes_.texts.clear();
+        int refusedRows = 0;
+        for (std::size_t i = 0; i < count; ++i) refusedRows += refused(i) ? 1 : 0;
+        FUZZ_CHECK(window.Count("refused") == refusedRows);
         FUZZ_CHECK(result.fileCount == static_cast<int>(count) && !result.setupFailed && !result.cancelled);
         FUZZ_CHECK(window.password.empty());
         std::vector<std::string> expectedQuestions;
-        for (std::size_t i = 0; i < count && replace; ++i) expectedQuestions.push_back("c" + std::to_string(i));
+        for (std::size_t i = 0; i < count && replace; ++i)
+            if (!refused(i)) expectedQuestions.push_back("c" + std::to_string(i));
         FUZZ_CHECK_MSG(window.questions == expectedQuestions, "asked about " + List(window.questions));
         FUZZ_CHECK(window.jobEnds == std::vector<messages::MessageId> {messages::msg::END_DECRYPTION});
         for (const engine::ProgressReport& report : window.progress)
@@ -177,7 +228,7 @@ public:
             expectedEntries.push_back(name + ".sbk");
             if (expected[i].legacyOpened) expectedNotices.push_back(inputs[i]);
             if (expected[i].code != 0) {
-                expectedCodes.push_back(expected[i].code);
+                if (!refused(i)) expectedCodes.push_back(expected[i].code);
                 if (replace) expectedEntries.push_back(name);
                 continue;
             }
@@ -208,6 +259,9 @@ public:
                 FUZZ_CHECK(plain.has_value() && *plain == expected[i].plain);
                 FUZZ_CHECK(reference_.Reencrypts(containers[i], *plain, password));
                 FUZZ_CHECK(window.rowState[row] == messages::LoadMessage(messages::msg::STATE_COMPLETE));
+            } else if (refused(i)) {
+                FUZZ_CHECK(window.rowState[row] == messages::LoadMessage(messages::msg::STATE_FAILURE));
+                if (replace) FUZZ_CHECK(fuzzsupport::ReadWholeFile(outputs[i]) == Ascii(ExistingText(i)));
             } else {
                 const auto& [failedRow, error] = window.failures[failure++];
                 FUZZ_CHECK(failedRow == row && error.path == inputs[i]);
