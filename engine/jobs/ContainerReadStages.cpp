@@ -7,10 +7,20 @@ namespace engine {
 
 ContainerReadStages::ContainerReadStages(ContainerReader& reader, BufferedFile& in, ChunkPipeline& pipeline,
                                          PlainSink& sink)
+    : ContainerReadStages(reader, in, pipeline, static_cast<BufferedFile*>(nullptr)) {
+    sink_ = &sink;
+}
+
+ContainerReadStages::ContainerReadStages(ContainerReader& reader, BufferedFile& in, ChunkPipeline& pipeline,
+                                         BufferedFile& out)
+    : ContainerReadStages(reader, in, pipeline, &out) {}
+
+ContainerReadStages::ContainerReadStages(ContainerReader& reader, BufferedFile& in, ChunkPipeline& pipeline,
+                                         BufferedFile* out)
     : reader_(reader),
       in_(in),
       pipeline_(pipeline),
-      sink_(sink),
+      out_(out),
       steps_(reader.DataSteps()),
       layout_(reader.Layout()),
       read_(steps_.Position(ChunkWork::Read)),
@@ -44,12 +54,33 @@ void ContainerReadStages::Store(ChunkBlock& block) {
         if (!reader_.DecryptFullChunks(block.data, scratch, block.Bytes().size())) block.Fail(0, cipher_);
         plain = scratch;
     }
+    if (out_ != nullptr) {
+        StoreChunks(*out_, block, plain, write_);
+        return;
+    }
     const std::size_t usable = block.Usable();
     if (usable == 0 || write_ >= steps_.order.size()) return;
-    if (const ErrorCode error = sink_.TakePlain({plain, usable * layout_.out}); error != code::NONE) {
+    if (const ErrorCode error = sink_->TakePlain({plain, usable * layout_.out}); error != code::NONE) {
         if (sinkFailure_ == code::NONE) sinkFailure_ = error;
         block.Fail(0, write_);
     }
+}
+
+DataOutcome StartContainerData(ContainerReader& reader, BufferedFile& in, const std::string& input, std::uint64_t& size,
+                               std::uint64_t& length) {
+    if (const ErrorCode c = reader.PrepareKey()) return DataOutcome::Fail(c, input);
+    if (!in.IsReader() || !in.FileSize(size)) return DataOutcome::Fail(code::FILE_SIZE, input);
+    if (const ErrorCode c = reader.DataLength(size, length)) return DataOutcome::Fail(c, input);
+    if (const ErrorCode c = reader.StartData()) return DataOutcome::Fail(c, input);
+    return {};
+}
+
+DataOutcome OpenLastChunk(ContainerReader& reader, BufferedFile& in, std::span<std::uint8_t> buffer, std::size_t length,
+                          bool final, const std::string& input, std::size_t& plainLength) {
+    if (const ErrorCode c = reader.ReadChunk(in, buffer, length)) return DataOutcome::Fail(c, input);
+    if (const ErrorCode c = reader.DecryptChunk(in, buffer, length, final, plainLength))
+        return DataOutcome::Fail(c, input);
+    return {};
 }
 
 }  // namespace engine

@@ -64,12 +64,10 @@ private:
             return {DataOutcome::Kept, {}};
         }
         if (const ErrorCode c = reader.CheckPassword(file.in)) return DataOutcome::Fail(c, file.input);
-        if (const ErrorCode c = reader.PrepareKey()) return DataOutcome::Fail(c, file.input);
-        std::uint64_t size = 0;
-        if (!file.in.IsReader() || !file.in.FileSize(size)) return DataOutcome::Fail(code::FILE_SIZE, file.input);
-        std::uint64_t length = 0;
-        if (const ErrorCode c = reader.DataLength(size, length)) return DataOutcome::Fail(c, file.input);
-        if (const ErrorCode c = reader.StartData()) return DataOutcome::Fail(c, file.input);
+        std::uint64_t size = 0, length = 0;
+        if (const DataOutcome started = StartContainerData(reader, file.in, file.input, size, length);
+            started.kind != DataOutcome::Completed)
+            return started;
 
         ContainerWriter writer(newKeys_);
         if (const ErrorCode c = writer.PrepareKey()) return DataOutcome::Fail(c, file.input);
@@ -79,11 +77,11 @@ private:
         ResealSink sink(writer, file.out);
         ContainerReadStages stages(reader, file.in, pipeline(), sink);
         DataOutcome outcome = StreamData(file, size, length, stages, [&](std::size_t n, bool final) {
-            if (const ErrorCode c = reader.ReadChunk(file.in, chunk_.span(), n))
-                return DataOutcome::Fail(c, file.input);
             std::size_t plainLength = 0;
-            if (const ErrorCode c = reader.DecryptChunk(file.in, chunk_.span(), n, final, plainLength))
-                return DataOutcome::Fail(c, file.input);
+            if (const DataOutcome opened =
+                    OpenLastChunk(reader, file.in, chunk_.span(), n, final, file.input, plainLength);
+                opened.kind != DataOutcome::Completed)
+                return opened;
             const auto plain = std::span<const std::uint8_t>(chunk_.data(), plainLength);
             if (const ErrorCode c = reader.HashChunk(plain)) return DataOutcome::Fail(c, file.input);
             if (const ErrorCode c = sink.TakePlain(plain)) return DataOutcome::Fail(c, file.output);
